@@ -1,0 +1,108 @@
+#include "app/startup.h"
+
+#include "core/command_messages.h"
+#include "main/command_event.h"
+#include "main/main_form.h"
+#include "platform/signals.h"
+#include "settings/startup_flags.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace {
+QStringList trace;
+TSystemClock systemClock;
+} // namespace
+
+const QStringList& UnitTrace()
+{
+    return trace;
+}
+
+void StartUnits(const QStringList& arguments)
+{
+    trace.clear();
+    // 1. Settings store: the store, the folders, "Data.ini", then the switches.
+    trace << QStringLiteral("AppIniClass");
+    StartupFlags = ParseStartupFlags(arguments);
+    // 2. Utility library: program folder, DEBUG log, metronome file, platform flags.
+    trace << QStringLiteral("VhLib");
+    // 3. Shared constants: the notice line.
+    trace << QStringLiteral("VhConsts");
+    // 4. Language tables: the list of languages and the system language.
+    trace << QStringLiteral("VhLanguages");
+    // 5. Main: empty state only.
+    trace << QStringLiteral("Main");
+}
+
+void StopUnits()
+{
+    // Reverse order of StartUnits.
+    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts")
+          << QStringLiteral("~VhLib") << QStringLiteral("~AppIniClass");
+}
+
+void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
+{
+    auto post = [mainWindow](int number) {
+        QCoreApplication::postEvent(mainWindow, new TCommandEvent(number, CommandGuardW, CommandGuardL));
+    };
+    if (stop)
+        post(CmdStop);
+    if (reset)
+        post(CmdReset);
+    if (start)
+        post(CmdStart);
+}
+
+void RemoveAutostart()
+{
+    // Filled by the autostart code.
+}
+
+void CloseOtherCopies()
+{
+    // Filled by the copies code.
+}
+
+int RunProgram(int argc, char** argv)
+{
+    // Where both X11 and Wayland exist, windows can only place themselves under X11.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    StartUnits(arguments);
+
+    int result = 0;
+    {
+        // 1-3. Application object, the user's locale, the title.
+        QApplication app(argc, argv);
+        QLocale::setDefault(QLocale::system());
+        QApplication::setApplicationName(QStringLiteral("Tickwell"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
+
+        // 4. UNINSTALL removes the autostart entry; start-up goes on either way.
+        if (StartupFlags.Uninstall)
+            RemoveAutostart();
+        // 5. CLOSE: close the other copies and end without a window.
+        if (StartupFlags.Close) {
+            CloseOtherCopies();
+        } else {
+            // 6. The main window and its settings step.
+            TMainForm form(systemClock);
+            form.ApplySettings();
+            // 7. The launch's commands, obeyed once the loop runs, in posting order.
+            PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
+            InstallQuitSignals([&form] { form.actExitExecute(); });
+            // 8. The loop; the window shows as it starts.
+            form.show();
+            result = app.exec();
+            // 9. The window is destroyed here, and its destructor saves what must be saved.
+        }
+    }
+    StopUnits();
+    return result;
+}

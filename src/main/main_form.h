@@ -1,0 +1,97 @@
+#pragma once
+// The main window. It owns the stopwatch (TStopwatch holds the stamps; the operations here
+// add the parts that touch controls), the refresh thread, the floating window and every
+// control. Time formatting rules live in core/format_elapsed, not here.
+
+#include "core/date_time.h"
+#include "core/stopwatch.h"
+#include "core/timer_thread.h"
+
+#include <QMainWindow>
+#include <atomic>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TLapsView;
+class TFloatingForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // clock: where stamps come from; tests pass a fake.
+    explicit TMainForm(const IClock& clock, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Applies the saved options and state; runs once after construction.
+    void ApplySettings();
+
+    // --- engine (main_form_engine.cpp)
+    void actStartExecute();
+    void actStopExecute();
+    void btnStartClick();
+    void actLapExecute();
+    void actResetExecute();
+    void miMetronomeOnClick();
+    void SetRunning(bool running);
+    void UpdateDisplay(bool withTick);
+    void UpdateActionStates();
+    void ColorStartButton();
+    QString FormatElapsed(double duration) const;
+    void miTimeFormatClick(QAction* sender);
+    QString CaptionText() const;
+    void RefitReadouts();
+
+    // --- events
+    void actExitExecute();
+    // Obeys a command message when its guards match; anything else is ignored.
+    void aeMainMessage(int number, quint32 wParam, quint32 lParam);
+
+    TStopwatch Watch;
+    int TimeFormat = 1;
+    QString TimeSeparator = QStringLiteral(":");
+    std::atomic<int> RefreshInterval{33};
+    bool IsLightTheme = true;
+    bool HighContrast = false;
+
+    std::unique_ptr<TTimerThread> RefreshThread;
+    TFloatingForm* FloatingForm = nullptr;
+
+    QAction* actStart;
+    QAction* actStop;
+    QAction* actLap;
+    QAction* actReset;
+    QAction* actDelete;
+    QAction* actExit;
+    QMenu* miFile;
+    QMenu* miStopwatch;
+    QMenu* miOptions;
+    QMenu* miTimeFormat;
+    QActionGroup* TimeFormatGroup;
+    QAction* miTimeFormatItems[4];
+    QAction* miMetronomeOn;
+
+    QLabel* lblTime;
+    QLabel* lblTimeLap;
+    QPushButton* btnStart;
+    QPushButton* btnReset;
+    QAction* btnResetAction; // what btnReset runs: actReset while stopped, actLap while running
+    TLapsView* lbAlarmView;
+    QTimer* tmrSaveResults;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateControls();
+    void RestartSaveResults();
+
+    // Set in the destructor so that an update handed over late does nothing.
+    bool destroying_ = false;
+};

@@ -1,0 +1,165 @@
+// The stopwatch operations of the main window: the stamp arithmetic is TStopwatch's; these add
+// the buttons, readouts, caption, metronome and the deferred save.
+#include "main/main_form.h"
+
+#include "core/format_elapsed.h"
+#include "floating/floating_form.h"
+#include "main/laps_view.h"
+#include "platform/sound.h"
+#include "settings/instance.h"
+#include "shared/vh_lib.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+void TMainForm::actStartExecute()
+{
+    SetRunning(true);
+}
+
+void TMainForm::actStopExecute()
+{
+    SetRunning(false);
+}
+
+void TMainForm::btnStartClick()
+{
+    SetRunning(!Watch.Running);
+}
+
+void TMainForm::SetRunning(bool running)
+{
+    if (!RefreshThread || QCoreApplication::closingDown() || !FloatingForm || running == Watch.Running)
+        return;
+    Watch.Running = running;
+    if (!running) {
+        RefreshThread->Pause();
+        Watch.EndRun();
+    } else {
+        if (miMetronomeOn->isChecked())
+            SoundService().PlaySilence();
+        Watch.BeginRun();
+    }
+    actStart->setEnabled(!running);
+    actStop->setEnabled(running);
+    actLap->setEnabled(running);
+
+    btnStart->setText(running ? actStop->text() : actStart->text());
+    btnResetAction = running ? actLap : actReset;
+    btnReset->setText(btnResetAction->text());
+
+    ColorStartButton();
+    UpdateActionStates();
+    RestartSaveResults();
+    if (running)
+        RefreshThread->Resume();
+}
+
+void TMainForm::UpdateDisplay(bool withTick)
+{
+    Watch.UpdateLayoutFlags();
+    const QString text = FormatElapsed(Watch.Total());
+    lblTime->setText(text);
+    if (FloatingForm && FloatingForm->isVisible())
+        FloatingForm->lblTime->setText(text);
+    if (text.size() != Watch.LastReadoutLength) {
+        Watch.LastReadoutLength = static_cast<int>(text.size());
+        RefitReadouts();
+        lbAlarmView->viewport()->update();
+    }
+    if (lblTimeLap->isVisibleTo(this))
+        lblTimeLap->setText(FormatElapsed(Watch.LapTime()));
+    if (withTick && miMetronomeOn->isChecked() && Watch.TakeTick())
+        SoundService().PlayMetronome();
+    setWindowTitle(CaptionText());
+}
+
+void TMainForm::actLapExecute()
+{
+    Watch.AddLap();
+    lbAlarmView->AppendLap();
+    lbAlarmView->SetItemIndex(0);
+    lbAlarmView->viewport()->update();
+    UpdateActionStates();
+    RestartSaveResults();
+}
+
+void TMainForm::actResetExecute()
+{
+    SetRunning(false);
+    DelayWithMessages(10);
+    lbAlarmView->SetCount(0);
+    Watch.Clear();
+    lblTime->setText(FormatElapsed(0));
+    lblTimeLap->setText(lblTime->text());
+    if (FloatingForm)
+        FloatingForm->lblTime->setText(lblTime->text());
+    setWindowTitle(CaptionText());
+    RefitReadouts();
+    UpdateActionStates();
+    RestartSaveResults();
+}
+
+void TMainForm::UpdateActionStates()
+{
+    actReset->setEnabled(!Watch.IsClear && actStart->isEnabled());
+    actDelete->setEnabled(lbAlarmView->ItemIndex() != -1);
+    lblTimeLap->setVisible(!Watch.Laps.isEmpty());
+}
+
+void TMainForm::ColorStartButton()
+{
+    if (HighContrast) {
+        btnStart->setPalette(QPalette());
+        return;
+    }
+    QColor c;
+    if (Watch.Running)
+        c = IsLightTheme ? QColor(255, 0, 0) : QColor(0xD8, 0x79, 0x79);
+    else
+        c = IsLightTheme ? QColor(0, 128, 0) : QColor(0x7E, 0xB8, 0x81);
+    QPalette p = btnStart->palette();
+    p.setColor(QPalette::ButtonText, c);
+    btnStart->setPalette(p);
+}
+
+void TMainForm::miMetronomeOnClick()
+{
+    Watch.LastTickSecond = static_cast<quint16>(Watch.CurrentSecond());
+    miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
+}
+
+QString TMainForm::FormatElapsed(double duration) const
+{
+    return ::FormatElapsed(duration, TimeFormat, Watch.ShowDays, Watch.ShowHours, TimeSeparator);
+}
+
+void TMainForm::miTimeFormatClick(QAction* sender)
+{
+    if (!sender)
+        return;
+    sender->setChecked(true);
+    TimeFormat = sender->data().toInt();
+    UpdateDisplay(false);
+}
+
+QString TMainForm::CaptionText() const
+{
+    QString caption = QStringLiteral("Tickwell");
+    if (!Watch.IsClear) {
+        const QString readout = lblTime->text();
+        const qsizetype dot = readout.indexOf(QLatin1Char('.'));
+        caption = (dot < 0 ? readout : readout.left(dot)) + QStringLiteral(" - ") + caption;
+    }
+    if (InstanceNumber() > 1)
+        caption += QStringLiteral(" #") + QString::number(InstanceNumber());
+    return caption;
+}
+
+void TMainForm::RefitReadouts()
+{
+    // The font fit to the window arrives with the layout work; sizes are fixed until then.
+}

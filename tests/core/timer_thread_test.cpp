@@ -1,0 +1,125 @@
+#include "core/timer_thread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "core_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct Counters {
+    std::atomic<int> stamps{0};
+    int updates = 0; // main thread only
+};
+
+std::unique_ptr<TTimerThread> MakeThread(QObject* context, Counters& c, int interval)
+{
+    return std::make_unique<TTimerThread>(
+        context, TTimerThread::Hooks{[&c] { ++c.stamps; }, [&c] { ++c.updates; },
+                                     [interval] { return interval; }});
+}
+
+void RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(TimerThread, StoppingWhileAnUpdateIsHandedOverNeverDeadlocks)
+{
+    App();
+    QObject context;
+    Counters c;
+    auto thread = MakeThread(&context, c, 0); // no sleep: the thread is nearly always handing over
+    for (int i = 0; i < 300; ++i) {
+        thread->Resume();
+        // Let the thread reach its hand-over without running it: it now waits for this thread.
+        QDeadlineTimer deadline(2000);
+        const int before = c.stamps.load();
+        while (c.stamps.load() == before && !deadline.hasExpired())
+            std::this_thread::yield();
+        thread->Pause(); // must service the pending hand-over to get the thread paused
+        ASSERT_TRUE(thread->IsPaused()) << "round " << i;
+    }
+    EXPECT_GT(c.updates, 0);
+    // A paused thread hands over nothing more.
+    const int updates = c.updates;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.updates, updates);
+}
+
+TEST(TimerThread, APausedThreadCausesNoWakeUps)
+{
+    App();
+    QObject context;
+    Counters c;
+    auto thread = MakeThread(&context, c, 5);
+    EXPECT_EQ(thread->Passes(), 0u) << "created paused";
+    thread->Resume();
+    RunEventsUntil([&] { return c.updates >= 3; });
+    thread->Pause();
+    const quint64 passes = thread->Passes();
+    const int stamps = c.stamps.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(thread->Passes(), passes);
+    EXPECT_EQ(c.stamps.load(), stamps);
+}
+
+TEST(TimerThread, RunsPassesAtTheIntervalReadAfresh)
+{
+    App();
+    QObject context;
+    Counters c;
+    std::atomic<int> interval{1000};
+    TTimerThread thread(&context, {[&c] { ++c.stamps; }, [&c] { ++c.updates; },
+                                   [&interval] { return interval.load(); }});
+    thread.Resume();
+    RunEventsUntil([&] { return c.updates >= 1; });
+    EXPECT_EQ(c.updates, 1) << "the first pass updates at once";
+    interval = 1;
+    // The 1000 ms sleep in progress is not cut short by the change; the next one is short.
+    RunEventsUntil([&] { return c.updates >= 20; }, 5000);
+    EXPECT_GE(c.updates, 20);
+    thread.Pause();
+}
+
+TEST(TimerThread, AnErrorInAnUpdateDoesNotStopTheLoop)
+{
+    App();
+    QObject context;
+    int updates = 0;
+    TTimerThread thread(&context, {[] {},
+                                   [&updates] {
+                                       ++updates;
+                                       throw std::runtime_error("display failed");
+                                   },
+                                   [] { return 1; }});
+    thread.Resume();
+    RunEventsUntil([&] { return updates >= 5; });
+    EXPECT_GE(updates, 5);
+    thread.Pause();
+}
+
+TEST(TimerThread, StopThreadEndsAPausedThread)
+{
+    App();
+    QObject context;
+    Counters c;
+    auto thread = MakeThread(&context, c, 33);
+    thread->Resume();
+    RunEventsUntil([&] { return c.updates >= 1; });
+    thread->Pause();
+    thread->StopThread();
+    EXPECT_TRUE(thread->WaitFinished(2000));
+}
+} // namespace
