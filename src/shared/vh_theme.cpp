@@ -1,0 +1,33 @@
+#include "shared/vh_theme.h"
+
+TVhTheme VhTheme = LightThemeColors(QColor(255, 255, 255));
+
+namespace {
+QColor Grey(int n)
+{
+    return QColor(n, n, n);
+}
+
+TVhThemeColors Set(const QColor& back, const QColor& border, const QColor& text)
+{
+    return {back, back, back, border, text};
+}
+} // namespace
+
+TVhTheme LightThemeColors(const QColor& windowColor)
+{
+    TVhTheme t;
+    t.Normal = Set(windowColor, Grey(176), Grey(40));
+    t.Selected = Set(QColor(204, 232, 255), QColor(125, 162, 206), Grey(40));
+    t.Hot = Set(QColor(229, 243, 255), QColor(125, 162, 206), Grey(40));
+    return t;
+}
+
+TVhTheme NightThemeColors()
+{
+    TVhTheme t;
+    t.Normal = Set(Grey(25), Grey(43), Grey(255));
+    t.Selected = Set(Grey(51), Grey(43), Grey(255));
+    t.Hot = Set(Grey(77), Grey(43), Grey(255));
+    return t;
+}
