@@ -4,6 +4,7 @@
 #include "main/command_event.h"
 #include "main/main_form.h"
 #include "platform/signals.h"
+#include "settings/app_ini.h"
 #include "settings/startup_flags.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ void StartUnits(const QStringList& arguments)
     trace.clear();
     // 1. Settings store: the store, the folders, "Data.ini", then the switches.
     trace << QStringLiteral("AppIniClass");
+    StartAppIniClass();
     StartupFlags = ParseStartupFlags(arguments);
     // 2. Utility library: program folder, DEBUG log, metronome file, platform flags.
     trace << QStringLiteral("VhLib");
@@ -40,6 +42,7 @@ void StopUnits()
     // Reverse order of StartUnits.
     trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts")
           << QStringLiteral("~VhLib") << QStringLiteral("~AppIniClass");
+    StopAppIniClass();
 }
 
 void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
