@@ -31,6 +31,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     tmrSaveResults->setObjectName(QStringLiteral("tmrSaveResults"));
     tmrSaveResults->setSingleShot(true);
     tmrSaveResults->setInterval(1000);
+    connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
 
     FloatingForm = new TFloatingForm(this);
     FloatingForm->hide();
@@ -55,11 +56,15 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     RefreshThread.reset();
+    SaveStateOnDestroy();
 }
 
 void TMainForm::ApplySettings()
 {
     actResetExecute();
+    ReadTimeFormatSetting();
+    LoadStopwatchState();
+    ReadMetronomeSetting();
     UpdateActionStates();
 }
 

@@ -46,6 +46,15 @@ public:
     QString CaptionText() const;
     void RefitReadouts();
 
+    // --- saved state and option keys (main_form_state.cpp)
+    void SaveStopwatchState();
+    // Reads the saved stopwatch back; runs once, after the start-up reset. May start it.
+    void LoadStopwatchState();
+    void tmrSaveResultsTimer();
+    // Start-up reads of "TimeFormat" and P + "MetronomeOn".
+    void ReadTimeFormatSetting();
+    void ReadMetronomeSetting();
+
     // --- events
     void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
@@ -91,6 +100,8 @@ private:
     void CreateMenus();
     void CreateControls();
     void RestartSaveResults();
+    // The destroy handler's save; errors are dropped there.
+    void SaveStateOnDestroy();
 
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
