@@ -101,7 +101,7 @@ void TSizeGrip::paintEvent(QPaintEvent*)
     const double d = s / 8.0;
     for (int row = 0; row < 3; ++row)
         for (int col = 2 - row; col < 3; ++col)
-            p.drawEllipse(QPointF(s * (0.3 + 0.3 * col), s * (0.3 + 0.3 * row)), d, d);
+            p.drawEllipse(QPointF(s * (0.25 + 0.3 * col), s * (0.25 + 0.3 * row)), d, d);
 }
 
 int ButtonMeasure(int windowWidth, int windowHeight, int textHeight)
