@@ -33,8 +33,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     tmrSaveResults->setInterval(1000);
     connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
 
-    FloatingForm = new TFloatingForm(this);
-    FloatingForm->hide();
+    CreateFloatingForm();
 
     RefreshThread = std::make_unique<TTimerThread>(
         this, TTimerThread::Hooks{
@@ -57,12 +56,14 @@ TMainForm::~TMainForm()
         RefreshThread->StopThread();
     RefreshThread.reset();
     SaveStateOnDestroy();
+    DestroyFloatingForm();
 }
 
 void TMainForm::ApplySettings()
 {
     actResetExecute();
     ReadTimeFormatSetting();
+    ApplyFloatingSettings();
     LoadStopwatchState();
     ReadMetronomeSetting();
     UpdateActionStates();
@@ -130,6 +131,7 @@ void TMainForm::CreateMenus()
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
+    CreateFloatingMenuItem(miOptions);
 }
 
 void TMainForm::CreateControls()

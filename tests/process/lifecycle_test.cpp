@@ -13,6 +13,11 @@ struct EndCase {
     bool savedStopped; // what "Data.ini" holds after the end
     bool savedClear;
 };
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class EndsCleanly : public ::testing::TestWithParam<EndCase> {};
 
