@@ -33,8 +33,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     tmrSaveResults->setSingleShot(true);
     tmrSaveResults->setInterval(1000);
 
-    FloatingForm = new TFloatingForm(this);
-    FloatingForm->hide();
+    CreateFloatingForm();
 
     RefreshThread = std::make_unique<TTimerThread>(
         this, TTimerThread::Hooks{
@@ -56,12 +55,14 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     RefreshThread.reset();
+    DestroyFloatingForm();
 }
 
 void TMainForm::ApplySettings()
 {
     actResetExecute();
     UpdateActionStates();
+    ApplyFloatingSettings();
 }
 
 void TMainForm::CreateActions()
@@ -133,6 +134,7 @@ void TMainForm::CreateMenus()
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
+    CreateFloatingMenuItem(miOptions);
 }
 
 void TMainForm::CreateControls()
