@@ -107,6 +107,9 @@ QString LongTimeText(const QLocale& locale, const QTime& time)
     return locale.toString(time, format.trimmed());
 }
 
+// The product's web site, for the page's footer link.
+const QString ProductSiteUrl = QStringLiteral("https://tickwell.example.com/");
+
 class TBusyCursor {
 public:
     TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -307,8 +310,9 @@ void TMainForm::WriteHtmlPage()
     const QDateTime now = QDateTime::currentDateTime();
     page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                    + LongTimeText(locale, now.time());
-    page.notice = NoticeText();
-    page.siteUrl = ProductSiteUrl();
+    // NoticeText is filled by the shared constants' start-up; a window without it still dates.
+    page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
+    page.siteUrl = ProductSiteUrl;
     page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
 
     const QString fileName = HtmlPageFileName();

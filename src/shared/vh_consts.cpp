@@ -2,17 +2,20 @@
 
 #include <QDate>
 
-QString NoticeTextForYear(int year)
+QString NoticeText;
+
+QString BuildNoticeText(int year)
 {
-    return QStringLiteral("Tickwell is free software. Copyright \u00A9 Varnholt, ") + QString::number(qMax(year, 2022));
+    // A machine whose clock was never set must not date the notice before the program existed.
+    return QStringLiteral("Made with Tickwell, the free desktop stopwatch. \u00A9 ") + QString::number(qMax(year, 2022));
 }
 
-QString NoticeText()
+void StartVhConsts()
 {
-    return NoticeTextForYear(QDate::currentDate().year());
+    NoticeText = BuildNoticeText(QDate::currentDate().year());
 }
 
-QString ProductSiteUrl()
+void StopVhConsts()
 {
-    return QStringLiteral("https://tickwell.example.com/");
+    NoticeText.clear();
 }

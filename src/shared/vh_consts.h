@@ -1,10 +1,11 @@
 #pragma once
-// Texts fixed in the program and shown in several places.
+// The shared notice line, shown on the printable results page.
 #include <QString>
 
-// The notice under printed results: a fixed line and the year, 2022 at the earliest.
-QString NoticeTextForYear(int year);
-// NoticeTextForYear of the current year.
-QString NoticeText();
-// The product's web site, ending in "/".
-QString ProductSiteUrl();
+extern QString NoticeText;
+
+// The notice with its year; a year before 2022 is written as 2022.
+QString BuildNoticeText(int year);
+// The unit's start-up (NoticeText for this year) and shut-down.
+void StartVhConsts();
+void StopVhConsts();
