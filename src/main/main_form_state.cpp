@@ -114,8 +114,17 @@ void TMainForm::ReadMetronomeSetting()
         miMetronomeOn->setChecked(AppIni->ReadBool(InstancePrefix() + QStringLiteral("MetronomeOn"), false));
 }
 
+void TMainForm::ConnectStateSaving()
+{
+    connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
+    // While this window lives, a save that fails on its own (a full disk, say) is reported
+    // like an action's error: shown when its message begins with a blank.
+    SetBackgroundErrorHandler([this](const std::exception& e) { HandleActionError(QString::fromUtf8(e.what())); });
+}
+
 void TMainForm::SaveStateOnDestroy()
 {
+    SetBackgroundErrorHandler(nullptr);
     // Errors are dropped: there is no one left to tell, and the next start reads what the
     // last successful save left.
     try {

@@ -142,6 +142,18 @@ TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
     EXPECT_FALSE(file.ReadBool(QStringLiteral("IsStopped"), true));
 }
 
+TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
+{
+    path = dir.filePath(QStringLiteral("gone/Data.ini")); // its folder does not exist
+    Run();
+    QStringList shown;
+    form->ShowError = [&](const QString& text) { shown << text; };
+    form->actStartExecute();
+    form->tmrSaveResultsTimer();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("gone"))) << shown[0];
+}
+
 TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
 {
     SetInstanceNumber(2);
