@@ -25,6 +25,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     TimeSeparator = LocaleTimeSeparator(QLocale());
 
     CreateActions();
+    CreateExportActions();
     CreateMenus();
     CreateControls();
 
@@ -33,8 +34,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     tmrSaveResults->setSingleShot(true);
     tmrSaveResults->setInterval(1000);
 
-    FloatingForm = new TFloatingForm(this);
-    FloatingForm->hide();
+    CreateFloatingForm();
 
     RefreshThread = std::make_unique<TTimerThread>(
         this, TTimerThread::Hooks{
@@ -56,12 +56,14 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     RefreshThread.reset();
+    DestroyFloatingForm();
 }
 
 void TMainForm::ApplySettings()
 {
     actResetExecute();
     UpdateActionStates();
+    ApplyFloatingSettings();
 }
 
 void TMainForm::CreateActions()
@@ -93,6 +95,13 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     miFile = menuBar()->addMenu(tr("&File"));
+    miFile->addAction(actCopy);
+    miFile->addSeparator();
+    miFile->addAction(actSave);
+    miFile->addAction(actLoad);
+    miFile->addSeparator();
+    miFile->addAction(actPrint);
+    miFile->addSeparator();
     miFile->addAction(actExit);
 
     miStopwatch = menuBar()->addMenu(tr("&Stopwatch"));
@@ -126,6 +135,7 @@ void TMainForm::CreateMenus()
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
+    CreateFloatingMenuItem(miOptions);
 }
 
 void TMainForm::CreateControls()
