@@ -3,7 +3,7 @@
 #include "shared/vh_lib.h"
 
 #include "platform/desktop_theme.h"
-#include "platform/shell.h"
+#include "platform/shell_open.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -59,7 +59,7 @@ void ShellOpen(const QString& target)
 {
     const QUrl url = ShellOpenUrl(target);
     if (!url.isEmpty())
-        ShellService().OpenUrl(url);
+        ShellOpenService().Open(url);
 }
 
 bool AppsUseLightTheme()

@@ -1,7 +1,7 @@
 #include "qstring_printer.h"
 #include "core/timer_thread.h"
 #include "platform/desktop_theme.h"
-#include "platform/shell.h"
+#include "platform/shell_open.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_lib.h"
 
@@ -250,18 +250,18 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         QFile::setPermissions(dir.filePath(QStringLiteral("run.sh")), QFile::ReadOwner | QFile::ExeOwner);
-        SetShellService(&shell);
+        SetShellOpenService(&shell);
     }
-    void TearDown() override { SetShellService(nullptr); }
+    void TearDown() override { SetShellOpenService(nullptr); }
     QTemporaryDir dir;
-    TRecordingShellService shell;
+    TFakeShellOpenService shell;
 };
 TEST_P(ShellOpenTable, OpensWebAddressesAndOurDocumentsOnly)
 {
     QString target = QString::fromUtf8(GetParam().target);
     target.replace(QLatin1Char('@'), dir.path());
     ShellOpen(target);
-    EXPECT_EQ(shell.opened.size(), GetParam().opened ? 1 : 0);
+    EXPECT_EQ(shell.Opened.size(), GetParam().opened ? 1 : 0);
 }
 INSTANTIATE_TEST_SUITE_P(VhLib, ShellOpenTable,
                          ::testing::Values(ShellRow{"https address", "https://example.org/help?x=1#y", true},
