@@ -55,6 +55,7 @@ public:
     void actPrintExecute();
     void BuildResultsText();
     void LoadResultsText();
+    // Raises an error with a leading blank when the page cannot be written.
     void WriteHtmlPage();
     QString FormatExportTime(double t) const;
     // Texts of the export that follow the language: the dialogs' file filters.
@@ -87,8 +88,8 @@ public:
     void BindFloatingButtons(bool running);
     // The refresh pace: slower while a readout font is above 100 points.
     void ChooseRefreshInterval();
-    // The floating window's option and placement; part of ApplySettings.
-    void ApplyFloatingSettings();
+    void FloatingLoadSettings();
+    void FloatingSaveSettings();
 
     // --- events
     void actExitExecute();
@@ -139,8 +140,11 @@ protected:
 private:
     void CreateActions();
     void CreateExportActions();
-    // Runs an action's handler; an error it raises goes to the user when its message begins
-    // with a blank, and is dropped otherwise.
+    // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
+    void SaveResultsFile();
+    void LoadResultsFile();
+    // Runs a handler's work; an error it raises goes to the user when its message begins with
+    // a blank (the application's error rule), and is dropped otherwise.
     void RunGuarded(const std::function<void()>& handler);
     void HandleActionError(const QString& message);
     QString RunFileDialog(const TFileDialogState& dialog, bool save);
@@ -150,6 +154,7 @@ private:
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
+    void StoreFloatingOption();
 
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;

@@ -129,7 +129,7 @@ void TMainForm::CreateExportActions()
         a->setStatusTip(caption);
         a->setShortcut(key);
         a->setShortcutContext(Qt::ApplicationShortcut);
-        connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, handler);
         addAction(a);
         return a;
     };
@@ -178,8 +178,8 @@ QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
     // Saving replaces a chosen file without asking, as the program always did.
     box.setOption(QFileDialog::DontConfirmOverwrite, true);
     box.setNameFilters(QtNameFilters(dialog.Filter));
-    if (!dialog.InitialDir.isEmpty())
-        box.setDirectory(dialog.InitialDir);
+    // Until a file was saved or loaded, the dialogs start in the documents folder.
+    box.setDirectory(dialog.InitialDir.isEmpty() ? DocumentsFolder() : dialog.InitialDir);
     if (save && !dialog.FileName.isEmpty())
         box.selectFile(QFileInfo(dialog.FileName).fileName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
@@ -213,7 +213,14 @@ void TMainForm::actCopyExecute()
     ResultLines.clear();
 }
 
+// The handlers catch what their work raises, so an error reaches the user however the action
+// is bound (menu, tool bar, shortcut).
 void TMainForm::actSaveExecute()
+{
+    RunGuarded([this] { SaveResultsFile(); });
+}
+
+void TMainForm::SaveResultsFile()
 {
     QString fileName = RunFileDialog(sdText, true);
     if (fileName.isEmpty())
@@ -229,6 +236,11 @@ void TMainForm::actSaveExecute()
 }
 
 void TMainForm::actLoadExecute()
+{
+    RunGuarded([this] { LoadResultsFile(); });
+}
+
+void TMainForm::LoadResultsFile()
 {
     const QString fileName = RunFileDialog(odText, false);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
@@ -271,7 +283,7 @@ void TMainForm::LoadResultsText()
 
 void TMainForm::actPrintExecute()
 {
-    WriteHtmlPage();
+    RunGuarded([this] { WriteHtmlPage(); });
 }
 
 QString TMainForm::DocumentsFolder() const
