@@ -20,7 +20,7 @@ QString ProgramFilePath()
     return target;
 }
 
-QString ProgramFolder()
+QString ProgramFileFolder()
 {
     const QString program = ProgramFilePath();
     if (program.isEmpty())
@@ -48,7 +48,7 @@ bool IsFolderWritable(const QString& folder)
 QString DataFolder()
 {
     static const QString folder = [] {
-        const QString program = ProgramFolder();
+        const QString program = ProgramFileFolder();
         // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored.
         QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
         if (!QDir::isAbsolutePath(configHome))

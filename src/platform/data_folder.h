@@ -8,7 +8,7 @@
 // object exists; empty when it cannot be found.
 QString ProgramFilePath();
 // Folder of the program file, ending with "/".
-QString ProgramFolder();
+QString ProgramFileFolder();
 
 // The rule on its own: programFolder when writable, else configHome + "tickwell/" (configHome
 // empty means "$HOME/.config/"). Both inputs and the result end with "/".

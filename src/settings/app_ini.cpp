@@ -513,7 +513,7 @@ QString TAppIni::GetTempFolder() const
 void StartAppIniClass()
 {
     AppIni = new TAppIni;
-    AppIni->PrepareFolders(ProgramFolder());
+    AppIni->PrepareFolders(ProgramFileFolder());
     AppIni->SetFileName(DataFolder() + QStringLiteral("Data.ini"));
 }
 
