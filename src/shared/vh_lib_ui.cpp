@@ -22,7 +22,6 @@
 #include <memory>
 #include <stdexcept>
 
-QString ProgramFolder;
 int BusyCount = 0;
 QString MetronomeFile;
 bool IsWin8OrLater = true;
@@ -60,15 +59,14 @@ void ShowBusyCursor(bool show)
 void StartVhLib(const QString& programFolder, const QString& logFolder, bool debug)
 {
     InitVhResources();
-    ProgramFolder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
     DebugMode = debug;
-    SetLogFolder(logFolder);
+    SetLogFolder(logFolder.isEmpty() ? programFolder : logFolder);
     RotateLogs();
     LogLines.clear();
     LogSystemInfo();
     BusyCount = 0;
     fontIds.clear();
-    MetronomeFile = FindMetronomeFile(ProgramFolder);
+    MetronomeFile = FindMetronomeFile(programFolder);
     Is64BitWindows = Is64BitOs();
     IsWin8OrLater = true;
     IsWin10OrLater = true;
