@@ -250,10 +250,12 @@ void SaveWindowImage(QWidget* form, const QString& fileName, int left, int top, 
         const QRect frame = form->frameGeometry();
         const int w = width < 0 ? frame.width() : width;
         const int h = height < 0 ? frame.height() : height;
-        if (QScreen* screen = form->screen())
-            image = screen->grabWindow(0, frame.x() + left, frame.y() + top, w, h);
         // Platforms that cannot read the screen (offscreen, Wayland) give the window's own
         // drawing instead, without the frame.
+        const QString platform = QGuiApplication::platformName();
+        const bool readsScreen = platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("wayland"));
+        if (QScreen* screen = form->screen(); screen && readsScreen)
+            image = screen->grabWindow(0, frame.x() + left, frame.y() + top, w, h);
         if (image.isNull() || image.size() != QSize(w, h) * image.devicePixelRatio())
             image = form->grab(QRect(left, top, w, h));
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
