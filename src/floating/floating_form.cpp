@@ -255,6 +255,10 @@ void TFloatingForm::LoadSettings()
         // No maximise button: the window always ends in the normal state.
         if (isMaximized())
             showNormal();
+        // A damaged size must not give an always-on-top window that hides the whole desktop.
+        const QRect area = WorkArea();
+        if (area.isValid() && (width() > area.width() || height() > area.height()))
+            resize(std::min(width(), area.width()), std::min(height(), area.height()));
         SetStayOnTop(AppIni->ReadBool(p + QStringLiteral("FloatingOnTop"), stayOnTop_));
     } else {
         SetStayOnTop(stayOnTop_);

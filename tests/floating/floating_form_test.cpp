@@ -123,6 +123,34 @@ TEST_F(FloatingTest, AStoredPlacementOffTheScreenIsPulledBackWhenShownAndOnClick
     EXPECT_EQ(f->pos(), QPoint(WorkArea().x(), 100));
 }
 
+struct DamagedCase {
+    const char* name;
+    const char* width;
+    const char* height;
+    QSize expected; // empty: the work area's size
+};
+
+class FloatingDamagedSize : public FloatingTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(FloatingDamagedSize, GivesAUsableWindowOnTheWorkArea)
+{
+    const DamagedCase& c = GetParam();
+    store.WriteString("TFloatingFormWidth", c.width);
+    store.WriteString("TFloatingFormHeight", c.height);
+    Start();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->size(), c.expected.isEmpty() ? WorkArea().size() : c.expected);
+    EXPECT_TRUE(WorkArea().contains(f->frameGeometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatingDamagedSize,
+    ::testing::Values(DamagedCase{"negative_takes_the_minimum", "-5", "-70", {100, 50}},
+                      DamagedCase{"huge_is_cut_to_the_work_area", "100000", "90000", {}},
+                      DamagedCase{"not_a_number_keeps_the_default", "abc", "", {320, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DragCase {
     const char* name;
     QPoint start;
@@ -172,6 +200,7 @@ TEST_F(FloatingTest, SnappingHoldsTheWindowUntilThePointerGoesFurther)
     ShowAt({0, 200});
     const QPoint start = f->mapToGlobal(QPoint(60, 40));
     QTest::mousePress(f, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_TRUE(f->IsPressed()); // the face takes the pressed colour
     Move(f, start + QPoint(6, 0));
     EXPECT_EQ(f->x(), 0);
     Move(f, start + QPoint(15, 0)); // measured from the press, not from the last step
