@@ -492,7 +492,8 @@ TEST_F(FloatingTest, TheStayOnTopItemTogglesTheOptionAndItIsSaved)
     EXPECT_FALSE(f->IsStayOnTop());
     EXPECT_FALSE(f->pmiStayOnTop->isChecked());
     EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isVisible()); // Qt hides a window whose flags change; it is shown again
+    EXPECT_EQ(f->pos(), QPoint(200, 200));
     f->SaveSettings();
     EXPECT_FALSE(store.ReadBool("FloatingOnTop", true));
 }
