@@ -1,9 +1,9 @@
 #include "floating/floating_form.h"
-#include "floating/vh_lib_seam.h"
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,7 @@ struct FloatingTest : ::testing::Test {
 TEST_F(FloatingTest, FirstStartPutsTheDefaultSizeInTheBottomRightCornerOnTop)
 {
     Start();
-    const QSize size(FloatingSeam::ScaleDpi(320), FloatingSeam::ScaleDpi(100));
+    const QSize size(ScaleDpi(320), ScaleDpi(100));
     const QRect wa = WorkArea();
     EXPECT_EQ(f->frameGeometry(),
               QRect(QPoint(wa.right() + 1 - size.width(), wa.bottom() + 1 - size.height()), size));
