@@ -5,6 +5,7 @@
 #include "main/main_form.h"
 #include "platform/signals.h"
 #include "settings/startup_flags.h"
+#include "shared/vh_languages.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -31,6 +32,7 @@ void StartUnits(const QStringList& arguments)
     trace << QStringLiteral("VhConsts");
     // 4. Language tables: the list of languages and the system language.
     trace << QStringLiteral("VhLanguages");
+    StartVhLanguages();
     // 5. Main: empty state only.
     trace << QStringLiteral("Main");
 }
@@ -38,8 +40,10 @@ void StartUnits(const QStringList& arguments)
 void StopUnits()
 {
     // Reverse order of StartUnits.
-    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts")
-          << QStringLiteral("~VhLib") << QStringLiteral("~AppIniClass");
+    trace << QStringLiteral("~Main");
+    StopVhLanguages();
+    trace << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts") << QStringLiteral("~VhLib")
+          << QStringLiteral("~AppIniClass");
 }
 
 void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
