@@ -32,8 +32,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     tmrSaveResults->setSingleShot(true);
     tmrSaveResults->setInterval(1000);
 
-    FloatingForm = new TFloatingForm(this);
-    FloatingForm->hide();
+    CreateFloatingForm();
 
     RefreshThread = std::make_unique<TTimerThread>(
         this, TTimerThread::Hooks{
@@ -55,12 +54,14 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     RefreshThread.reset();
+    DestroyFloatingForm();
 }
 
 void TMainForm::ApplySettings()
 {
     actResetExecute();
     UpdateActionStates();
+    ApplyFloatingSettings();
 }
 
 void TMainForm::CreateActions()
@@ -125,6 +126,7 @@ void TMainForm::CreateMenus()
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
+    CreateFloatingMenuItem(miOptions);
 }
 
 void TMainForm::CreateControls()

@@ -46,6 +46,17 @@ public:
     QString CaptionText() const;
     void RefitReadouts();
 
+    // --- floating window (main_form_floating.cpp)
+    void miShowFloatingWindowClick();
+    // Shows the main window if hidden and brings it to the front.
+    void pmitOpenClick();
+    // Rebinds the floating window's two buttons to the actions of the running or stopped state.
+    void BindFloatingButtons(bool running);
+    // The refresh pace: slower while a readout font is above 100 points.
+    void ChooseRefreshInterval();
+    // The floating window's option and placement; part of ApplySettings.
+    void ApplyFloatingSettings();
+
     // --- events
     void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
@@ -74,6 +85,7 @@ public:
     QActionGroup* TimeFormatGroup;
     QAction* miTimeFormatItems[4];
     QAction* miMetronomeOn;
+    QAction* miShowFloatingWindow;
 
     QLabel* lblTime;
     QLabel* lblTimeLap;
@@ -85,12 +97,16 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void CreateActions();
     void CreateMenus();
     void CreateControls();
     void RestartSaveResults();
+    void CreateFloatingForm();
+    void DestroyFloatingForm();
+    void CreateFloatingMenuItem(QMenu* menu);
 
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
