@@ -24,6 +24,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     TimeSeparator = LocaleTimeSeparator(QLocale());
 
     CreateActions();
+    CreateExportActions();
     CreateMenus();
     CreateControls();
 
@@ -93,6 +94,13 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     miFile = menuBar()->addMenu(tr("&File"));
+    miFile->addAction(actCopy);
+    miFile->addSeparator();
+    miFile->addAction(actSave);
+    miFile->addAction(actLoad);
+    miFile->addSeparator();
+    miFile->addAction(actPrint);
+    miFile->addSeparator();
     miFile->addAction(actExit);
 
     miStopwatch = menuBar()->addMenu(tr("&Stopwatch"));

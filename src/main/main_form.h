@@ -8,7 +8,9 @@
 #include "core/timer_thread.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -46,6 +48,37 @@ public:
     QString CaptionText() const;
     void RefitReadouts();
 
+    // --- results export (main_form_export.cpp)
+    void actCopyExecute();
+    void actSaveExecute();
+    void actLoadExecute();
+    void actPrintExecute();
+    void BuildResultsText();
+    void LoadResultsText();
+    void WriteHtmlPage();
+    QString FormatExportTime(double t) const;
+    // Texts of the export that follow the language: the dialogs' file filters.
+    void TranslateExport();
+    QString DocumentsFolder() const;
+    QString HtmlPageFileName() const;
+    static QString ProductVersion();
+
+    // What the save (sdText) and open (odText) dialogs remember between uses.
+    struct TFileDialogState {
+        QString InitialDir;
+        QString FileName;
+        QString Filter; // "name|pattern|name|pattern"
+    };
+    TFileDialogState sdText;
+    TFileDialogState odText;
+    QStringList ResultLines; // working buffer of copy, save and load; empty in between
+    QString LapPrefix = QStringLiteral("Lap ");
+    // Asks for a file name (save: the save dialog); empty when cancelled. Unset: a real
+    // dialog. Tests answer in advance.
+    std::function<QString(const TFileDialogState& dialog, bool save)> ChooseFile;
+    // Shows an error meant for the user. Unset: a message box.
+    std::function<void(const QString& text)> ShowError;
+
     // --- floating window (main_form_floating.cpp)
     void miShowFloatingWindowClick();
     // Shows the main window if hidden and brings it to the front.
@@ -78,6 +111,10 @@ public:
     QAction* actReset;
     QAction* actDelete;
     QAction* actExit;
+    QAction* actCopy;
+    QAction* actSave;
+    QAction* actLoad;
+    QAction* actPrint;
     QMenu* miFile;
     QMenu* miStopwatch;
     QMenu* miOptions;
@@ -101,6 +138,12 @@ protected:
 
 private:
     void CreateActions();
+    void CreateExportActions();
+    // Runs an action's handler; an error it raises goes to the user when its message begins
+    // with a blank, and is dropped otherwise.
+    void RunGuarded(const std::function<void()>& handler);
+    void HandleActionError(const QString& message);
+    QString RunFileDialog(const TFileDialogState& dialog, bool save);
     void CreateMenus();
     void CreateControls();
     void RestartSaveResults();
