@@ -178,8 +178,8 @@ QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
     // Saving replaces a chosen file without asking, as the program always did.
     box.setOption(QFileDialog::DontConfirmOverwrite, true);
     box.setNameFilters(QtNameFilters(dialog.Filter));
-    if (!dialog.InitialDir.isEmpty())
-        box.setDirectory(dialog.InitialDir);
+    // Until a file was saved or loaded, the dialogs start in the documents folder.
+    box.setDirectory(dialog.InitialDir.isEmpty() ? DocumentsFolder() : dialog.InitialDir);
     if (save && !dialog.FileName.isEmpty())
         box.selectFile(QFileInfo(dialog.FileName).fileName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())

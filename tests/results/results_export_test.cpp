@@ -134,6 +134,7 @@ struct RoundTripCase {
     qint64 stopAfterMs;        // then stop after this; 0 leaves it running
     const char* separator;     // the time separator when saving; loading uses ":"
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 class RoundTripTest : public ExportTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
@@ -239,6 +240,7 @@ struct NameCase {
     const char* chosen;
     const char* saved;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 class FileNameTest : public ExportTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FileNameTest, TxtIsAddedOnlyWithoutAnExtension)
