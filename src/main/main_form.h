@@ -55,6 +55,7 @@ public:
     void actPrintExecute();
     void BuildResultsText();
     void LoadResultsText();
+    // Raises an error with a leading blank when the page cannot be written.
     void WriteHtmlPage();
     QString FormatExportTime(double t) const;
     // Texts of the export that follow the language: the dialogs' file filters.
@@ -139,8 +140,11 @@ protected:
 private:
     void CreateActions();
     void CreateExportActions();
-    // Runs an action's handler; an error it raises goes to the user when its message begins
-    // with a blank, and is dropped otherwise.
+    // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
+    void SaveResultsFile();
+    void LoadResultsFile();
+    // Runs a handler's work; an error it raises goes to the user when its message begins with
+    // a blank (the application's error rule), and is dropped otherwise.
     void RunGuarded(const std::function<void()>& handler);
     void HandleActionError(const QString& message);
     QString RunFileDialog(const TFileDialogState& dialog, bool save);

@@ -129,7 +129,7 @@ void TMainForm::CreateExportActions()
         a->setStatusTip(caption);
         a->setShortcut(key);
         a->setShortcutContext(Qt::ApplicationShortcut);
-        connect(a, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, handler);
         addAction(a);
         return a;
     };
@@ -213,7 +213,14 @@ void TMainForm::actCopyExecute()
     ResultLines.clear();
 }
 
+// The handlers catch what their work raises, so an error reaches the user however the action
+// is bound (menu, tool bar, shortcut).
 void TMainForm::actSaveExecute()
+{
+    RunGuarded([this] { SaveResultsFile(); });
+}
+
+void TMainForm::SaveResultsFile()
 {
     QString fileName = RunFileDialog(sdText, true);
     if (fileName.isEmpty())
@@ -229,6 +236,11 @@ void TMainForm::actSaveExecute()
 }
 
 void TMainForm::actLoadExecute()
+{
+    RunGuarded([this] { LoadResultsFile(); });
+}
+
+void TMainForm::LoadResultsFile()
 {
     const QString fileName = RunFileDialog(odText, false);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
@@ -271,7 +283,7 @@ void TMainForm::LoadResultsText()
 
 void TMainForm::actPrintExecute()
 {
-    WriteHtmlPage();
+    RunGuarded([this] { WriteHtmlPage(); });
 }
 
 QString TMainForm::DocumentsFolder() const
