@@ -4,6 +4,8 @@
 #include "floating/floating_form.h"
 #include "main/command_event.h"
 #include "main/laps_view.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -62,7 +64,12 @@ void TMainForm::ApplySettings()
 {
     actResetExecute();
     UpdateActionStates();
-    ApplyFloatingSettings();
+    if (AppIni)
+        miShowFloatingWindow->setChecked(
+            AppIni->ReadBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), false));
+    FloatingLoadSettings();
+    if (miShowFloatingWindow->isChecked() && FloatingForm)
+        FloatingForm->show();
 }
 
 void TMainForm::CreateActions()

@@ -88,8 +88,8 @@ public:
     void BindFloatingButtons(bool running);
     // The refresh pace: slower while a readout font is above 100 points.
     void ChooseRefreshInterval();
-    // The floating window's option and placement; part of ApplySettings.
-    void ApplyFloatingSettings();
+    void FloatingLoadSettings();
+    void FloatingSaveSettings();
 
     // --- events
     void actExitExecute();
@@ -154,6 +154,7 @@ private:
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
+    void StoreFloatingOption();
 
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;

@@ -162,5 +162,8 @@ QString TMainForm::CaptionText() const
 
 void TMainForm::RefitReadouts()
 {
+    if (FloatingForm && FloatingForm->isVisible())
+        FloatingForm->RefitReadout();
+    ChooseRefreshInterval();
     // The font fit to the window arrives with the layout work; sizes are fixed until then.
 }

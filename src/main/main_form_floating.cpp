@@ -21,7 +21,10 @@ void TMainForm::CreateFloatingForm()
         [this] { return lblTime->text(); },
         [this] { ChooseRefreshInterval(); },
         [this] { pmitOpenClick(); },
-        [this] { miShowFloatingWindow->setChecked(false); },
+        [this] {
+            miShowFloatingWindow->setChecked(false);
+            StoreFloatingOption();
+        },
     });
     FloatingForm->hide();
     BindFloatingButtons(false);
@@ -46,16 +49,16 @@ void TMainForm::CreateFloatingMenuItem(QMenu* menu)
     });
 }
 
-void TMainForm::ApplyFloatingSettings()
+void TMainForm::FloatingLoadSettings()
 {
-    if (!FloatingForm)
-        return;
-    if (AppIni)
-        miShowFloatingWindow->setChecked(
-            AppIni->ReadBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), false));
-    FloatingForm->LoadSettings();
-    if (miShowFloatingWindow->isChecked())
-        FloatingForm->show();
+    if (FloatingForm)
+        FloatingForm->LoadSettings();
+}
+
+void TMainForm::FloatingSaveSettings()
+{
+    if (FloatingForm)
+        FloatingForm->SaveSettings();
 }
 
 void TMainForm::miShowFloatingWindowClick()
@@ -65,6 +68,11 @@ void TMainForm::miShowFloatingWindowClick()
         return;
     FloatingForm->setVisible(miShowFloatingWindow->isChecked());
     FloatingForm->lblTime->setText(lblTime->text());
+    StoreFloatingOption();
+}
+
+void TMainForm::StoreFloatingOption()
+{
     // Until the window's deferred settings save exists, the option is stored at once.
     if (AppIni)
         AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"),
@@ -101,9 +109,6 @@ void TMainForm::ChooseRefreshInterval()
 void TMainForm::closeEvent(QCloseEvent* e)
 {
     // FormClose: the floating window's placement is saved on this path only.
-    if (FloatingForm) {
-        FloatingForm->SetFullScreen(false);
-        FloatingForm->SaveSettings();
-    }
+    FloatingSaveSettings();
     QMainWindow::closeEvent(e);
 }
