@@ -1,4 +1,5 @@
 #include "main/main_form.h"
+#include "shared/vh_lib.h"
 
 #include "core/command_messages.h"
 #include "floating/floating_form.h"
@@ -154,10 +155,15 @@ void TMainForm::CreateControls()
     lblTime = new QLabel(top);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setAlignment(Qt::AlignCenter);
+    // The readout's face; the font is registered once for the process.
+    static const bool digitsLoaded = LoadResourceFont(QStringLiteral("A_DIGITS"));
+    Q_UNUSED(digitsLoaded);
     QFont big = lblTime->font();
+    big.setFamily(DigitsFontName());
     big.setPointSize(72);
     lblTime->setFont(big);
     QFont small = lblTimeLap->font();
+    small.setFamily(DigitsFontName());
     small.setPointSize(24);
     lblTimeLap->setFont(small);
 

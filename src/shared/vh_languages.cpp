@@ -3,16 +3,15 @@
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
 #include "settings/app_ini.h"
+#include "shared/vh_forms.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QStringDecoder>
 #include <QToolButton>
-#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -398,19 +397,7 @@ void TVhLang::ApplyLanguage()
     WordSeparator = NoWordSpaces ? QString() : QStringLiteral(" ");
     ComputeDerivedTexts();
     BuildSoundNames();
-
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    // One window failing stops the round; the others keep their texts until the next change.
-    try {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* translatable = dynamic_cast<IVhTranslatable*>(window)) {
-                translatable->Translate();
-                window->update();
-            }
-        }
-    } catch (...) {
-    }
+    TranslateOpenForms();
 }
 
 QString TVhLang::WebLangCode() const

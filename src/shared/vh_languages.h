@@ -28,16 +28,6 @@ struct TVhLangSoundName {
     QString DisplayName;
 };
 
-// A window whose texts come from the language tables. The base form derives from it;
-// ApplyLanguage calls Translate on every top-level window that implements it.
-class IVhTranslatable {
-public:
-    virtual void Translate() = 0;
-
-protected:
-    ~IVhTranslatable() = default;
-};
-
 class TVhLang {
 public:
     TVhLang();
@@ -83,7 +73,7 @@ public:
     // Index in VhLangList of the entry for VhLangId, falling back to its primary language
     // (and then setting VhLangId to it); -1 when neither is listed.
     int FindLanguageIndex() const;
-    // Separators, derived texts, sound names, then Translate on every open window.
+    // Separators, derived texts, sound names, then Translate on every open window (TVhForm).
     void ApplyLanguage();
     // GetText(1001, "$09") without its first character, upper-cased.
     QString WebLangCode() const;

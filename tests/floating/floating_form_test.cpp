@@ -445,7 +445,9 @@ TEST_F(FloatingTest, ALongerReadoutIsRefittedIntoTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     const int before = f->lblTime->font().pointSize();
     main->actStartExecute();
-    clock.AdvanceMs(10LL * 3600 * 1000); // hours appear: the text gets longer
+    // Days and hours appear: the text nearly doubles, so even a narrow digits face that was
+    // bound by the height before must shrink.
+    clock.AdvanceMs((10LL * 24 + 10) * 3600 * 1000);
     main->Watch.StampNow();
     main->UpdateDisplay(false);
     main->actStopExecute();

@@ -1,6 +1,8 @@
 // Putting texts on controls, the derived words, the sound names and the round of open windows.
 #include "lang_fixture.h"
 
+#include "shared/vh_forms.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -172,11 +174,11 @@ TEST_F(LangFolderTest, SoundNamesListNoneThenEveryMp3File)
     EXPECT_EQ(rest, QStringList({u"Birds3=Birds 3"_qs, u"piano=piano"_qs}));
 }
 
-// A top-level window with the translation hook, as the base form provides it.
-class TRecordingWindow : public QWidget, public IVhTranslatable {
+// A window on the base form that records what its translation saw.
+class TRecordingWindow : public QWidget, public TVhForm {
 public:
     explicit TRecordingWindow(QStringList& log, QString name, bool fail = false)
-        : log_(log), name_(std::move(name)), fail_(fail)
+        : TVhForm(this), log_(log), name_(std::move(name)), fail_(fail)
     {
     }
     void Translate() override
