@@ -4,10 +4,12 @@
 #include "main/command_event.h"
 #include "main/main_form.h"
 #include "platform/data_folder.h"
+#include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "settings/app_ini.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include <QApplication>
@@ -33,12 +35,13 @@ void StartUnits(const QStringList& arguments)
     // 2. Utility library: program folder, DEBUG log, metronome file, platform flags.
     trace << QStringLiteral("VhLib");
     // "Log.txt" lives beside "Data.ini".
-    StartVhLib(ProgramFileFolder(), DataFolder(), StartupFlags.Debug);
+    StartVhLib(ProgramFolder(), DataFolder(), StartupFlags.Debug);
     // 3. Shared constants: the notice line.
     trace << QStringLiteral("VhConsts");
     StartVhConsts();
     // 4. Language tables: the list of languages and the system language.
     trace << QStringLiteral("VhLanguages");
+    StartVhLanguages();
     // 5. Main: empty state only.
     trace << QStringLiteral("Main");
 }
@@ -46,7 +49,10 @@ void StartUnits(const QStringList& arguments)
 void StopUnits()
 {
     // Reverse order of StartUnits.
-    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts");
+    trace << QStringLiteral("~Main");
+    trace << QStringLiteral("~VhLanguages");
+    StopVhLanguages();
+    trace << QStringLiteral("~VhConsts");
     StopVhConsts();
     trace << QStringLiteral("~VhLib");
     StopVhLib();

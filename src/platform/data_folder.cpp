@@ -1,5 +1,7 @@
 #include "platform/data_folder.h"
 
+#include "platform/program_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
@@ -12,21 +14,6 @@ QString WithSlash(QString path)
     return path;
 }
 } // namespace
-
-QString ProgramFilePath()
-{
-    // /proc/self/exe names the file even when the program was started through a link.
-    const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return target;
-}
-
-QString ProgramFileFolder()
-{
-    const QString program = ProgramFilePath();
-    if (program.isEmpty())
-        return WithSlash(QDir::currentPath());
-    return WithSlash(QFileInfo(program).absolutePath());
-}
 
 QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,
                          const QString& configHome)
@@ -48,7 +35,7 @@ bool IsFolderWritable(const QString& folder)
 QString DataFolder()
 {
     static const QString folder = [] {
-        const QString program = ProgramFileFolder();
+        const QString program = ProgramFolder();
         // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored.
         QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
         if (!QDir::isAbsolutePath(configHome))

@@ -4,12 +4,6 @@
 // the user's configuration folder. Paths returned here end with "/".
 #include <QString>
 
-// The running program file, read from the kernel so that it works before any application
-// object exists; empty when it cannot be found.
-QString ProgramFilePath();
-// Folder of the program file, ending with "/".
-QString ProgramFileFolder();
-
 // The rule on its own: programFolder when writable, else configHome + "tickwell/" (configHome
 // empty means "$HOME/.config/"). Both inputs and the result end with "/".
 QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,

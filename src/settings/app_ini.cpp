@@ -2,6 +2,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/file_store.h"
+#include "platform/program_folder.h"
 #include "settings/ini_document.h"
 
 #include <QDir>
@@ -477,12 +478,7 @@ void TAppIni::PrepareFolders(const QString& programFolder)
         documents = QDir::homePath();
     d->documentsFolder = EndWithSeparator(documents);
 
-    // Beside the program, else where an installed program's data lies.
-    const QString installed = QDir::cleanPath(program + QStringLiteral("../share/tickwell/Sounds"));
-    if (!QDir(program + QStringLiteral("Sounds")).exists() && QDir(installed).exists())
-        d->soundsFolder = EndWithSeparator(installed);
-    else
-        d->soundsFolder = program + QStringLiteral("Sounds/");
+    d->soundsFolder = FindDataFolder(QStringLiteral("Sounds"), program);
 
     QString temp = qEnvironmentVariable("TMP");
     if (temp.isEmpty())
@@ -513,7 +509,7 @@ QString TAppIni::GetTempFolder() const
 void StartAppIniClass()
 {
     AppIni = new TAppIni;
-    AppIni->PrepareFolders(ProgramFileFolder());
+    AppIni->PrepareFolders(ProgramFolder());
     AppIni->SetFileName(DataFolder() + QStringLiteral("Data.ini"));
 }
 
