@@ -1,0 +1,73 @@
+// Steps of the main window whose behaviour belongs to other areas (copies and autostart,
+// the floating window's settings, languages, web links, results export). Each is called at
+// its place; until its area fills it, it does nothing visible.
+#include "main/main_form.h"
+
+#include "floating/floating_form.h"
+
+#include <QAction>
+#include <QMenu>
+
+bool TMainForm::IsStoreEdition() const
+{
+    return false;
+}
+
+bool TMainForm::AppsUseLightTheme() const
+{
+    // The desktop's colour-scheme preference; a light default until the platform reads it.
+    return true;
+}
+
+void TMainForm::PlaceBesideCopies() {}
+
+QList<QRect> TMainForm::ListCopyWindows() const
+{
+    return {};
+}
+
+bool TMainForm::IsAutostartOn() const
+{
+    return false;
+}
+
+void TMainForm::actAutostartExecute()
+{
+    actAutostart->setChecked(IsAutostartOn());
+}
+
+void TMainForm::tbAddClick()
+{
+    // Another copy starts with this copy's placement already saved.
+    tmrLazySaveSettingsTimer();
+}
+
+void TMainForm::AllowCommandMessages() {}
+
+void TMainForm::FloatingLoadSettings() {}
+
+void TMainForm::FloatingSaveSettings() {}
+
+void TMainForm::miShowFloatingWindowClick()
+{
+    miShowFloatingWindow->setChecked(!miShowFloatingWindow->isChecked());
+    RestartLazySave();
+}
+
+void TMainForm::BuildLanguageMenu()
+{
+    // Without language files the menu has nothing to offer.
+    miLanguage->menuAction()->setVisible(!miLanguage->actions().isEmpty());
+}
+
+void TMainForm::actHomePageExecute() {}
+void TMainForm::actHelpExecute() {}
+void TMainForm::actDonateExecute() {}
+void TMainForm::actRateExecute() {}
+void TMainForm::actBellriseExecute() {}
+void TMainForm::actOpenWebsiteExecute() {}
+void TMainForm::actCreateScreenshotsExecute() {}
+void TMainForm::actCopyExecute() {}
+void TMainForm::actSaveExecute() {}
+void TMainForm::actLoadExecute() {}
+void TMainForm::actPrintExecute() {}
