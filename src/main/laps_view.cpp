@@ -37,12 +37,13 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (view_->DrawItem)
-            view_->DrawItem(p, index.row(), option.rect, option.state & QStyle::State_Selected);
+            view_->DrawItem(p, index.row(), view_->RowRect(index.row()), option.state & QStyle::State_Selected);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {option.rect.width(), view_->ItemHeight()};
+        // A row spans the visible width, scroll bar or not.
+        return {view_->viewport()->width(), view_->ItemHeight()};
     }
 
 private:
@@ -62,6 +63,7 @@ TLapsView::TLapsView(QWidget* parent) : QListView(parent), model_(new TLapsModel
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setResizeMode(QListView::Adjust);
 }
 
 int TLapsView::ItemIndex() const
@@ -88,7 +90,11 @@ int TLapsView::RowAt(QPoint pos) const
 
 QRect TLapsView::RowRect(int row) const
 {
-    return visualRect(model_->index(row));
+    // The view lays rows out lazily after a scroll bar comes or goes; a row is always exactly
+    // as wide as what can be seen.
+    QRect r = visualRect(model_->index(row));
+    r.setWidth(viewport()->width() - r.x());
+    return r;
 }
 
 void TLapsView::SetItemHeight(int height)
