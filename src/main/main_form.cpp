@@ -146,13 +146,7 @@ void TMainForm::CreateMenus()
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
-    miShowFloatingWindow = miOptions->addAction(tr("Show stopwatch in floating window"));
-    miShowFloatingWindow->setObjectName(QStringLiteral("miShowFloatingWindow"));
-    miShowFloatingWindow->setCheckable(true);
-    connect(miShowFloatingWindow, &QAction::triggered, this, [this] {
-        miShowFloatingWindow->setChecked(!miShowFloatingWindow->isChecked());
-        miShowFloatingWindowClick();
-    });
+    CreateFloatingMenuItem(miOptions);
     miOptions->addSeparator();
     miOptions->addAction(actAutostart);
     miOptions->addAction(actChangeTheme);

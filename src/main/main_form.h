@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
+#include "main/readout_label.h"
 
 #include <QHash>
 #include <QImage>
@@ -31,7 +32,7 @@ class QToolButton;
 class TFloatingForm;
 class TImageList;
 class TLapsView;
-class TReadoutLabel;
+
 class TSplitterBar;
 
 struct TLapRowTexts {
@@ -115,6 +116,15 @@ public:
     void RefreshSystemSettings();
     void SetFullScreen(bool on);
     void SetStayOnTop(bool on);
+
+    // --- floating window (main_form_floating.cpp)
+    void miShowFloatingWindowClick();
+    // Shows the main window if hidden and brings it to the front.
+    void pmitOpenClick();
+    // Rebinds the floating window's two buttons to the actions of the running or stopped state.
+    void BindFloatingButtons(bool running);
+    // The floating window's option and placement; part of ApplySettings.
+    void ApplyFloatingSettings();
 
     // --- events
     void actExitExecute();
@@ -229,13 +239,14 @@ private:
     void ArrangePanels();
     void PlaceReadouts();
     void FitReadoutFont();
-    void FitFloatingReadout();
     void RestartSaveResults();
     void tbAddClick();
-    void miShowFloatingWindowClick();
     void miStayOnTopClick();
     void actFullscreenExecute();
     void actChangeThemeExecute();
+    void CreateFloatingForm();
+    void DestroyFloatingForm();
+    void CreateFloatingMenuItem(QMenu* menu);
 
     // Steps whose owners live elsewhere (main_form_seams.cpp).
     bool IsStoreEdition() const;
@@ -244,8 +255,6 @@ private:
     bool IsAutostartOn() const;
     void actAutostartExecute();
     void AllowCommandMessages();
-    void FloatingLoadSettings();
-    void FloatingSaveSettings();
     void BuildLanguageMenu();
     QList<QRect> ListCopyWindows() const;
     void actHomePageExecute();

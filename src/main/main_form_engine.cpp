@@ -50,6 +50,7 @@ void TMainForm::SetRunning(bool running)
     btnStart->setText(running ? actStop->text() : actStart->text());
     btnResetAction = running ? actLap : actReset;
     btnReset->setText(btnResetAction->text());
+    BindFloatingButtons(running);
 
     ColorStartButton();
     UpdateActionStates();

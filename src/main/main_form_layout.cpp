@@ -5,6 +5,7 @@
 #include "core/font_fit.h"
 #include "core/snapping.h"
 #include "floating/floating_form.h"
+#include "floating/vh_lib_seam.h"
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
@@ -116,35 +117,11 @@ void TMainForm::FitReadoutFont()
     }
 }
 
-void TMainForm::ChooseRefreshInterval()
-{
-    const bool floatingBig = FloatingForm && FloatingForm->isVisible() && FloatingForm->lblTime->font().pointSize() > 100;
-    RefreshInterval = floatingBig || lblTime->font().pointSize() > 100 ? 66 : 33;
-}
-
 void TMainForm::RefitReadouts()
 {
     if (FloatingForm && FloatingForm->isVisible())
-        FitFloatingReadout();
+        FloatingSeam::FitLabelFont(FloatingForm->lblTime, false);
     pnlTopResize();
-}
-
-void TMainForm::FitFloatingReadout()
-{
-    // Width and height fit of the floating readout, with the same limits as the main one.
-    QLabel* label = FloatingForm->lblTime;
-    const QString text = label->text().isEmpty() ? QStringLiteral("gW") : label->text();
-    QFont f = label->font();
-    const int available = f.italic() ? label->width() - label->width() / 5 : label->width();
-    const int size = FitFontPointsStepwise(f.pointSize() > 0 ? f.pointSize() : 10, available + 1, label->height() + 1,
-                                           [&](int points) {
-                                               QFont m = f;
-                                               m.setPointSize(points);
-                                               const QFontMetrics fm(m, label);
-                                               return QSize(fm.horizontalAdvance(text), fm.height());
-                                           });
-    f.setPointSize(size);
-    label->setFont(f);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e)

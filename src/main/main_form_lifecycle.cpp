@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QThread>
@@ -103,10 +102,8 @@ void TMainForm::ApplySettings()
         actRate->setVisible(true);
     }
     // 2. The floating window, hidden.
-    if (!FloatingForm) {
-        FloatingForm = new TFloatingForm(this);
-        FloatingForm->hide();
-    }
+    if (!FloatingForm)
+        CreateFloatingForm();
     // 3. System settings and the theme.
     RefreshSystemSettings();
     SetLightTheme(ReadBool(QStringLiteral("LightTheme"), AppsUseLightTheme()));
@@ -138,10 +135,8 @@ void TMainForm::ApplySettings()
         item->setChecked(true);
     // 12.
     AllowCommandMessages();
-    // 13.
-    FloatingLoadSettings();
-    if (miShowFloatingWindow->isChecked() && FloatingForm)
-        FloatingForm->show();
+    // 13. The floating window's placement; shown when its option is on.
+    ApplyFloatingSettings();
     // 14. The saved stopwatch state goes here; it may start the stopwatch.
     // 15.
     miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
@@ -182,13 +177,6 @@ void TMainForm::tmrRecheckAfterShowTimer()
     tmrRecheckAfterShow->start();
 }
 
-void TMainForm::closeEvent(QCloseEvent* e)
-{
-    SetFullScreen(false);
-    FloatingSaveSettings();
-    QMainWindow::closeEvent(e);
-}
-
 TMainForm::~TMainForm()
 {
     // Let the thread go first, so no update reaches a half-destroyed window.
@@ -203,6 +191,7 @@ TMainForm::~TMainForm()
     } catch (...) {
     }
     RefreshThread.reset();
+    DestroyFloatingForm();
 }
 
 void TMainForm::tmrLazySaveSettingsTimer()

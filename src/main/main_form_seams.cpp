@@ -44,16 +44,6 @@ void TMainForm::tbAddClick()
 
 void TMainForm::AllowCommandMessages() {}
 
-void TMainForm::FloatingLoadSettings() {}
-
-void TMainForm::FloatingSaveSettings() {}
-
-void TMainForm::miShowFloatingWindowClick()
-{
-    miShowFloatingWindow->setChecked(!miShowFloatingWindow->isChecked());
-    RestartLazySave();
-}
-
 void TMainForm::BuildLanguageMenu()
 {
     // Without language files the menu has nothing to offer.

@@ -54,8 +54,43 @@ void TAppIni::WriteList(const QString& prefix, const QStringList& list)
     for (int i = 0; i < list.size(); ++i)
         WriteString(prefix + QStringLiteral("List") + QString::number(i), list[i]);
 }
-void TAppIni::SaveWindowPlacement(QWidget*, const QString&) {}
-void TAppIni::LoadWindowPlacement(QWidget*, const QString&) {}
+void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name)
+{
+    if (!window)
+        return;
+    const QString n = name.isEmpty() ? window->metaObject()->className() : name;
+    const bool maximized = window->isMaximized();
+    const QRect r = maximized ? window->normalGeometry() : window->frameGeometry();
+    WriteInteger(n + QStringLiteral("Top"), r.y());
+    WriteInteger(n + QStringLiteral("Left"), r.x());
+    WriteInteger(n + QStringLiteral("Height"), r.height());
+    WriteInteger(n + QStringLiteral("Width"), r.width());
+    WriteInteger(n + QStringLiteral("State"), maximized ? 1 : 0);
+}
+void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name)
+{
+    if (!window)
+        return;
+    const QString n = name.isEmpty() ? window->metaObject()->className() : name;
+    const int state = ReadInteger(n + QStringLiteral("State"), window->isMaximized() ? 1 : 0);
+    if (!window->isMaximized()) {
+        const QRect r = window->frameGeometry();
+        window->move(ReadInteger(n + QStringLiteral("Left"), r.x()),
+                     ReadInteger(n + QStringLiteral("Top"), r.y()));
+        window->resize(ReadInteger(n + QStringLiteral("Width"), r.width()),
+                       ReadInteger(n + QStringLiteral("Height"), r.height()));
+    }
+    // A plain window has a maximise button unless its flags were customised.
+    const Qt::WindowFlags f = window->windowFlags();
+    const bool canMaximize = f.testFlag(Qt::WindowMaximizeButtonHint) ||
+                             (window->windowType() == Qt::Window &&
+                              !f.testFlag(Qt::CustomizeWindowHint) &&
+                              !f.testFlag(Qt::FramelessWindowHint));
+    if (state != 0 && canMaximize)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    else
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+}
 void TAppIni::BeginUpdate() {}
 void TAppIni::EndUpdate() {}
 QString TAppIni::GetDocumentsFolder() const { return {}; }

@@ -15,6 +15,11 @@ struct FormatCase {
     const char* separator;
     const char* expected;
 };
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class FormatElapsedTable : public ::testing::TestWithParam<FormatCase> {};
 

@@ -259,10 +259,10 @@ TEST_P(RefreshPace, HalvesAboveAHundredPoints)
     f.setPointSize(c.mainPoints);
     form->lblTime->setFont(f);
     if (c.floatingPoints) {
+        form->FloatingForm->show(); // showing refits its readout; the size is set after
         QFont g = form->FloatingForm->lblTime->font();
         g.setPointSize(c.floatingPoints);
         form->FloatingForm->lblTime->setFont(g);
-        form->FloatingForm->show();
     }
     form->ChooseRefreshInterval();
     EXPECT_EQ(form->RefreshInterval.load(), c.expected);

@@ -10,6 +10,11 @@ struct EndCase {
     QStringList arguments;
     int signal;
 };
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class EndsCleanly : public ::testing::TestWithParam<EndCase> {};
 

@@ -158,6 +158,11 @@ struct PostedCase {
     bool stop, reset, start;
     bool running, clear;
 };
+void PrintTo(const PostedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PostedCommands : public MainFormTest, public ::testing::WithParamInterface<PostedCase> {};
 
 TEST_P(PostedCommands, AreObeyedInPostingOrderOnceTheLoopRuns)

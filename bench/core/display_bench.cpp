@@ -1,0 +1,33 @@
+// One display update of the real main window, offscreen: the main thread's work per refresh
+// pass, drawing excluded (painting happens later, in the paint event).
+#include "main/main_form.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+static void BM_UpdateDisplay(benchmark::State& state)
+{
+    TFakeClock clock;
+    TMainForm form(clock);
+    form.ApplySettings();
+    for (int i = 0; i < state.range(0); ++i)
+        form.Watch.Laps.append(i / 86400.0);
+    form.actStartExecute();
+    for (auto _ : state) {
+        clock.AdvanceMs(33);
+        form.Watch.StampNow();
+        form.UpdateDisplay(true);
+    }
+    form.actStopExecute();
+}
+BENCHMARK(BM_UpdateDisplay)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "core/results_page.h"
+
+#include <QByteArray>
+
+namespace {
+QString Esc(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+const char* const StyleRules[] = {
+    ".style50 { font-family: 'Tahoma,Arial'; font-size: 14px; color: rgb(0,0,0); "
+    "background-color: rgb(236,233,216)}",
+    ".style0 { font-family: 'Tahoma,Arial'; font-size: 18px; color: rgb(0,0,0); "
+    "background-color: rgb(255,255,255)}",
+    "table { border-width: 1px; border-style: solid; border-color: #707070; border-collapse: collapse; }",
+    "th, td { border-width: 1px; border-style: solid; border-color: #707070; }",
+};
+} // namespace
+
+QString BuildResultsPage(const TResultsPage& page)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString title = Esc(page.title);
+
+    // Presentation sits in style attributes rather than the old table and font attributes,
+    // which HTML5 no longer allows; the page looks the same.
+    QString html;
+    html.reserve(4096 + page.laps.size() * 160);
+    html += QStringLiteral("<!DOCTYPE html>") + crlf;
+    html += QStringLiteral("<html><head><title>") + title + QStringLiteral("</title>")
+          + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    html += QStringLiteral("<style type=\"text/css\"><!--");
+    for (const char* rule : StyleRules)
+        html += crlf + QLatin1String(rule);
+    html += crlf + QStringLiteral("--></style></head><body>");
+
+    const QString para = QStringLiteral("<p style=\"font-family: 'Tahoma,Arial'; font-size: %1px;\">");
+    html += para.arg(26) + title + QStringLiteral("</p>");
+    html += para.arg(26) + Esc(page.stopwatchText) + QStringLiteral("</p>");
+    html += para.arg(36) + Esc(page.readout) + QStringLiteral("</p>");
+
+    if (!page.laps.isEmpty()) {
+        const QString head = QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
+        const QString cell = QStringLiteral("<td style=\"text-align: center;\">");
+        const QString endCell = QStringLiteral("</td>");
+        html += crlf + QStringLiteral("<table><tr>");
+        html += head.arg(50) + Esc(page.lapPrefix) + QStringLiteral("</b></td>");
+        html += head.arg(200) + Esc(page.timeText) + QStringLiteral("</b></td>");
+        html += head.arg(200) + Esc(page.stopwatchText) + QStringLiteral("</b></td>");
+        html += QStringLiteral("</tr>");
+        auto row = [&](qsizetype number, const QString& time, const QString& total) {
+            html += QStringLiteral("<tr class=\"style0\">");
+            html += cell + QString::number(number) + endCell;
+            html += cell + Esc(time) + endCell;
+            html += cell + Esc(total) + endCell;
+            html += QStringLiteral("</tr>") + crlf;
+        };
+        for (qsizetype k = 0; k < page.laps.size(); ++k)
+            row(k + 1, page.laps[k].time, page.laps[k].total);
+        row(page.laps.size() + 1, page.lapReadout, page.readout);
+        html += QStringLiteral("</table>") + crlf;
+    }
+
+    html += QStringLiteral("<div style=\"margin: 1em 0;\"><table><tr><td style=\"padding: 0; text-align: right; "
+                           "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
+                           "font-size: x-small;\">");
+    html += Esc(page.printedAt) + QStringLiteral("<br>");
+    html += Esc(page.notice) + QStringLiteral("<br>");
+    html += QStringLiteral("<a href=\"") + Esc(page.siteUrl) + QStringLiteral("\">Tickwell</a><br>");
+    html += QStringLiteral("</td></tr></table></div></body></html>");
+    html += crlf;
+    return html;
+}
+
+QByteArray EncodeResultsPage(const QString& html)
+{
+    return QByteArray("\xEF\xBB\xBF") + html.toUtf8();
+}

@@ -1,0 +1,109 @@
+// The main window's side of the floating window: creating it, the menu option that shows it,
+// bringing the main window up when it is clicked, its buttons' binding and the refresh pace.
+// The floating window's own behaviour lives in floating/, not here.
+#include "floating/floating_form.h"
+#include "floating/vh_lib_seam.h"
+#include "main/main_form.h"
+#include "main/readout_label.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
+#include "shared/vh_languages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+
+void TMainForm::CreateFloatingForm()
+{
+    // No owner window: it must stay on screen while the main window is minimised or hidden.
+    FloatingForm = new TFloatingForm(nullptr);
+    FloatingForm->SetHooks({
+        [this] { return lblTime->text(); },
+        [this] { ChooseRefreshInterval(); },
+        [this] { pmitOpenClick(); },
+        [this] { miShowFloatingWindow->setChecked(false); },
+    });
+    FloatingForm->hide();
+    BindFloatingButtons(false);
+}
+
+void TMainForm::DestroyFloatingForm()
+{
+    delete FloatingForm;
+    FloatingForm = nullptr;
+}
+
+void TMainForm::CreateFloatingMenuItem(QMenu* menu)
+{
+    const QString caption = QStringLiteral("Show stopwatch in floating window");
+    miShowFloatingWindow = menu->addAction(VhLang ? VhLang->GetText(108, caption) : caption);
+    miShowFloatingWindow->setObjectName(QStringLiteral("miShowFloatingWindow"));
+    miShowFloatingWindow->setCheckable(true);
+    // Qt toggles a checkable item before it signals; the handler toggles it itself.
+    connect(miShowFloatingWindow, &QAction::triggered, this, [this] {
+        miShowFloatingWindow->setChecked(!miShowFloatingWindow->isChecked());
+        miShowFloatingWindowClick();
+    });
+}
+
+void TMainForm::ApplyFloatingSettings()
+{
+    if (!FloatingForm)
+        return;
+    if (AppIni)
+        miShowFloatingWindow->setChecked(
+            AppIni->ReadBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), false));
+    FloatingForm->LoadSettings();
+    if (miShowFloatingWindow->isChecked())
+        FloatingForm->show();
+}
+
+void TMainForm::miShowFloatingWindowClick()
+{
+    miShowFloatingWindow->setChecked(!miShowFloatingWindow->isChecked());
+    if (!FloatingForm)
+        return;
+    FloatingForm->setVisible(miShowFloatingWindow->isChecked());
+    FloatingForm->lblTime->setText(lblTime->text());
+    // The deferred settings save stores the option.
+    RestartLazySave();
+}
+
+void TMainForm::pmitOpenClick()
+{
+    if (isHidden())
+        show();
+    FloatingSeam::BringWindowToFront(this);
+}
+
+void TMainForm::BindFloatingButtons(bool running)
+{
+    if (!FloatingForm)
+        return;
+    if (running) {
+        FloatingForm->btnStartStop->Bind(actStop, 2);
+        FloatingForm->btnResetLap->Bind(actLap, 4);
+    } else {
+        FloatingForm->btnStartStop->Bind(actStart, 0);
+        FloatingForm->btnResetLap->Bind(actReset, 3);
+    }
+}
+
+void TMainForm::ChooseRefreshInterval()
+{
+    const bool large = (FloatingForm && FloatingForm->ReadoutAbove(100)) ||
+                       lblTime->font().pointSize() > 100;
+    RefreshInterval = large ? 66 : 33;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    // FormClose: leave full screen; the floating window's placement is saved on this path only.
+    SetFullScreen(false);
+    if (FloatingForm) {
+        FloatingForm->SetFullScreen(false);
+        FloatingForm->SaveSettings();
+    }
+    QMainWindow::closeEvent(e);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Opening an address or one of our own files in the desktop's default program (the browser
+// for the printable page). Failures are not reported to the user.
+#include <QUrl>
+
+class IShellOpenService {
+public:
+    virtual ~IShellOpenService() = default;
+    virtual bool Open(const QUrl& url) = 0;
+};
+
+// QDesktopServices::openUrl, for http(s) addresses and local files only.
+class TDesktopShellOpenService final : public IShellOpenService {
+public:
+    bool Open(const QUrl& url) override;
+};
+
+// Keeps what it was asked to open, for tests.
+class TFakeShellOpenService final : public IShellOpenService {
+public:
+    bool Open(const QUrl& url) override
+    {
+        Opened.append(url);
+        return true;
+    }
+    QList<QUrl> Opened;
+};
+
+IShellOpenService& ShellOpenService();
+void SetShellOpenService(IShellOpenService* service);
