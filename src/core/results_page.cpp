@@ -1,6 +1,7 @@
 #include "core/results_page.h"
 
 #include <QByteArray>
+#include <QHash>
 
 namespace {
 QString Esc(const QString& text)
@@ -28,7 +29,9 @@ QString BuildResultsPage(const TResultsPage& page)
     QString html;
     html.reserve(4096 + page.laps.size() * 160);
     html += QStringLiteral("<!DOCTYPE html>") + crlf;
-    html += QStringLiteral("<html><head><title>") + title + QStringLiteral("</title>")
+    html += (page.language.isEmpty() ? QStringLiteral("<html>")
+                                     : QStringLiteral("<html lang=\"") + Esc(page.language) + QStringLiteral("\">"))
+          + QStringLiteral("<head><title>") + title + QStringLiteral("</title>")
           + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
     html += QStringLiteral("<style type=\"text/css\"><!--");
     for (const char* rule : StyleRules)
@@ -44,7 +47,7 @@ QString BuildResultsPage(const TResultsPage& page)
         const QString head = QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
         const QString cell = QStringLiteral("<td style=\"text-align: center;\">");
         const QString endCell = QStringLiteral("</td>");
-        html += crlf + QStringLiteral("<table><tr>");
+        html += crlf + QStringLiteral("<table><tbody><tr>");
         html += head.arg(50) + Esc(page.lapPrefix) + QStringLiteral("</b></td>");
         html += head.arg(200) + Esc(page.timeText) + QStringLiteral("</b></td>");
         html += head.arg(200) + Esc(page.stopwatchText) + QStringLiteral("</b></td>");
@@ -59,18 +62,38 @@ QString BuildResultsPage(const TResultsPage& page)
         for (qsizetype k = 0; k < page.laps.size(); ++k)
             row(k + 1, page.laps[k].time, page.laps[k].total);
         row(page.laps.size() + 1, page.lapReadout, page.readout);
-        html += QStringLiteral("</table>") + crlf;
+        html += QStringLiteral("</tbody></table>") + crlf;
     }
 
-    html += QStringLiteral("<div style=\"margin: 1em 0;\"><table><tr><td style=\"padding: 0; text-align: right; "
+    html += QStringLiteral("<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "
                            "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
                            "font-size: x-small;\">");
     html += Esc(page.printedAt) + QStringLiteral("<br>");
     html += Esc(page.notice) + QStringLiteral("<br>");
     html += QStringLiteral("<a href=\"") + Esc(page.siteUrl) + QStringLiteral("\">Tickwell</a><br>");
-    html += QStringLiteral("</td></tr></table></div></body></html>");
+    html += QStringLiteral("</td></tr></tbody></table></div></body></html>");
     html += crlf;
     return html;
+}
+
+QString HtmlLanguageTag(const QString& code)
+{
+    // The language files' own codes, where they differ from the tags browsers know.
+    static const QHash<QString, QString> tags{
+        {QStringLiteral("ar"), QStringLiteral("ar")}, {QStringLiteral("cn"), QStringLiteral("zh-Hans")},
+        {QStringLiteral("cz"), QStringLiteral("cs")}, {QStringLiteral("de"), QStringLiteral("de")},
+        {QStringLiteral("dk"), QStringLiteral("da")}, {QStringLiteral("du"), QStringLiteral("nl")},
+        {QStringLiteral("en"), QStringLiteral("en")}, {QStringLiteral("es"), QStringLiteral("es")},
+        {QStringLiteral("fi"), QStringLiteral("fi")}, {QStringLiteral("fr"), QStringLiteral("fr")},
+        {QStringLiteral("gr"), QStringLiteral("el")}, {QStringLiteral("hu"), QStringLiteral("hu")},
+        {QStringLiteral("it"), QStringLiteral("it")}, {QStringLiteral("jp"), QStringLiteral("ja")},
+        {QStringLiteral("ko"), QStringLiteral("ko")}, {QStringLiteral("no"), QStringLiteral("nb")},
+        {QStringLiteral("pl"), QStringLiteral("pl")}, {QStringLiteral("pt"), QStringLiteral("pt-BR")},
+        {QStringLiteral("ru"), QStringLiteral("ru")}, {QStringLiteral("se"), QStringLiteral("sv")},
+        {QStringLiteral("tr"), QStringLiteral("tr")}, {QStringLiteral("tw"), QStringLiteral("zh-Hant")},
+        {QStringLiteral("ua"), QStringLiteral("uk")},
+    };
+    return tags.value(code.toLower());
 }
 
 QByteArray EncodeResultsPage(const QString& html)

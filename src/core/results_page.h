@@ -21,7 +21,11 @@ struct TResultsPage {
     QString printedAt;      // date and time of the page
     QString notice;
     QString siteUrl;
+    QString language; // the page's language tag ("en", "pt-BR"); none when empty
 };
+
+// The language tag of a language file's code ("du" is "nl", "pt" is "pt-BR"); empty when unknown.
+QString HtmlLanguageTag(const QString& languageFileCode);
 
 // The whole page, CR LF after every line.
 QString BuildResultsPage(const TResultsPage& page);

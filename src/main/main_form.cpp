@@ -29,6 +29,9 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     ButtonImages = &ilMain16();
 
     CreateActions();
+    CreateExportActions();
+    for (auto [action, image] : {std::pair{actCopy, 10}, {actSave, 4}, {actLoad, 19}, {actPrint, 5}})
+        actionImages_.insert(action, image);
     CreateMenus();
     CreateToolBar();
     CreateControls();
@@ -52,14 +55,6 @@ void TMainForm::CreateActions()
             actionImages_.insert(a, image);
         return a;
     };
-    actCopy = make("actCopy", tr("Copy to Clipboard"), tr("Copy to Clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C), 10,
-                   &TMainForm::actCopyExecute);
-    actSave = make("actSave", tr("Save to File"), tr("Save to File"), QKeySequence(Qt::CTRL | Qt::Key_S), 4,
-                   &TMainForm::actSaveExecute);
-    actLoad = make("actLoad", tr("Load from File"), tr("Load from File"), QKeySequence(Qt::CTRL | Qt::Key_O), 19,
-                   &TMainForm::actLoadExecute);
-    actPrint = make("actPrint", tr("Print"), tr("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), 5,
-                    &TMainForm::actPrintExecute);
     actExit = make("actExit", tr("Exit"), tr("Exit"), {}, 12, &TMainForm::actExitExecute);
     actStart = make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
     actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);

@@ -18,7 +18,9 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -107,7 +109,6 @@ public:
     // The delete button of a row, in the coordinates of the rectangle given.
     QRect DeleteButtonRect(const QRect& rowRect) const;
     bool IsOverDeleteButton(const QRect& rowRect) const;
-    QString LapPrefix() const;
 
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
@@ -116,6 +117,38 @@ public:
     void RefreshSystemSettings();
     void SetFullScreen(bool on);
     void SetStayOnTop(bool on);
+
+    // --- results export (main_form_export.cpp)
+    void actCopyExecute();
+    void actSaveExecute();
+    void actLoadExecute();
+    void actPrintExecute();
+    void BuildResultsText();
+    void LoadResultsText();
+    // Raises an error with a leading blank when the page cannot be written.
+    void WriteHtmlPage();
+    QString FormatExportTime(double t) const;
+    // Texts of the export that follow the language: the dialogs' file filters.
+    void TranslateExport();
+    QString DocumentsFolder() const;
+    QString HtmlPageFileName() const;
+    static QString ProductVersion();
+
+    // What the save (sdText) and open (odText) dialogs remember between uses.
+    struct TFileDialogState {
+        QString InitialDir;
+        QString FileName;
+        QString Filter; // "name|pattern|name|pattern"
+    };
+    TFileDialogState sdText;
+    TFileDialogState odText;
+    QStringList ResultLines; // working buffer of copy, save and load; empty in between
+    QString LapPrefix = QStringLiteral("Lap ");
+    // Asks for a file name (save: the save dialog); empty when cancelled. Unset: a real
+    // dialog. Tests answer in advance.
+    std::function<QString(const TFileDialogState& dialog, bool save)> ChooseFile;
+    // Shows an error meant for the user. Unset: a message box.
+    std::function<void(const QString& text)> ShowError;
 
     // --- floating window (main_form_floating.cpp)
     void miShowFloatingWindowClick();
@@ -231,6 +264,15 @@ protected:
 private:
     void FormCreate();
     void CreateActions();
+    void CreateExportActions();
+    // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
+    void SaveResultsFile();
+    void LoadResultsFile();
+    // Runs a handler's work; an error it raises goes to the user when its message begins with
+    // a blank (the application's error rule), and is dropped otherwise.
+    void RunGuarded(const std::function<void()>& handler);
+    void HandleActionError(const QString& message);
+    QString RunFileDialog(const TFileDialogState& dialog, bool save);
     void CreateMenus();
     void CreateToolBar();
     void CreateControls();
@@ -264,10 +306,6 @@ private:
     void actBellriseExecute();
     void actOpenWebsiteExecute();
     void actCreateScreenshotsExecute();
-    void actCopyExecute();
-    void actSaveExecute();
-    void actLoadExecute();
-    void actPrintExecute();
 
     QHash<QAction*, int> actionImages_;
     Qt::WindowStates savedWindowState_;

@@ -40,11 +40,6 @@ void FillGradientRect(QPainter& canvas, int left, int top, int right, int bottom
 }
 } // namespace
 
-QString TMainForm::LapPrefix() const
-{
-    return actLap->text() + (VhLang ? VhLang->UnitSeparator : QStringLiteral(" "));
-}
-
 int TMainForm::LapIndexOfRow(int row) const
 {
     return static_cast<int>(Watch.Laps.size()) - row - 1;
@@ -58,7 +53,7 @@ TLapRowTexts TMainForm::LapRowTexts(int row) const
         return t;
     const double total = Watch.Laps[k];
     const double lap = k == 0 ? total : total - Watch.Laps[k - 1];
-    t.name = LapPrefix() + QString::number(k + 1);
+    t.name = LapPrefix + QString::number(k + 1);
     t.time = FormatElapsed(lap);
     t.total = FormatElapsed(total);
     return t;

@@ -57,7 +57,3 @@ void TMainForm::actRateExecute() {}
 void TMainForm::actBellriseExecute() {}
 void TMainForm::actOpenWebsiteExecute() {}
 void TMainForm::actCreateScreenshotsExecute() {}
-void TMainForm::actCopyExecute() {}
-void TMainForm::actSaveExecute() {}
-void TMainForm::actLoadExecute() {}
-void TMainForm::actPrintExecute() {}

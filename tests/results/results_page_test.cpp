@@ -17,16 +17,17 @@ TResultsPage Hostile()
     p.printedAt = QStringLiteral("<script>");
     p.notice = QStringLiteral("A & B");
     p.siteUrl = QStringLiteral("https://example.com/?a=1&b=\"2\"");
+    p.language = QStringLiteral("x\"y");
     return p;
 }
 
 TEST(ResultsPage, EveryTextIsEscaped)
 {
     const QString html = BuildResultsPage(Hostile());
-    for (const char* raw : {"<1>", "\"watch\"", "T&ime", "<b>& ", "<i>", "<script>", "A & B", "&b=\"2\""})
+    for (const char* raw : {"<1>", "\"watch\"", "T&ime", "<b>& ", "<i>", "<script>", "A & B", "&b=\"2\"", "x\"y"})
         EXPECT_FALSE(html.contains(QString::fromUtf8(raw))) << raw;
     for (const char* escaped : {"Tickwell &lt;1&gt;", "Stop&quot;watch&quot;", "T&amp;ime", "&lt;b&gt;&amp; ",
-                                "&lt;i&gt;", "&lt;script&gt;", "A &amp; B", "?a=1&amp;b=&quot;2&quot;\""})
+                                "&lt;i&gt;", "&lt;script&gt;", "A &amp; B", "?a=1&amp;b=&quot;2&quot;\"", "lang=\"x&quot;y\""})
         EXPECT_TRUE(html.contains(QString::fromUtf8(escaped))) << escaped;
 }
 

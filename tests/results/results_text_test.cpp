@@ -26,6 +26,7 @@ struct FieldCase {
     const char* text;
     qint64 ms;
 };
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldTest, ReadsByPosition)
@@ -138,6 +139,7 @@ struct FileCase {
     QList<qint64> laps;
     const char* firstColumn; // the decoded lap name of line 1, when it matters
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 class FixtureTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FixtureTest, Loads)

@@ -1,0 +1,72 @@
+// The whole user action on a 100 000-lap file: Save (build, encode, atomic write) and Load
+// (read, parse, reset, fill the stopwatch and the laps list, update the readouts), in the
+// main window on the offscreen platform.
+#include "core/date_time.h"
+#include "core/results_text.h"
+#include "main/main_form.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int LapCount = 100000;
+
+void FillLaps(TMainForm& form, TFakeClock& clock)
+{
+    form.actStartExecute();
+    for (int i = 0; i < LapCount; ++i) {
+        clock.AdvanceMs(1000 + i % 10);
+        form.Watch.AddLap();
+    }
+    clock.AdvanceMs(500);
+    form.Watch.StampNow();
+    form.actStopExecute();
+    form.UpdateDisplay(false);
+}
+
+void BM_SaveWindowResults(benchmark::State& state)
+{
+    TFakeClock clock;
+    TMainForm form(clock);
+    form.ApplySettings();
+    FillLaps(form, clock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("laps.txt"));
+    form.ChooseFile = [&](const TMainForm::TFileDialogState&, bool) { return path; };
+    for (auto _ : state)
+        form.actSaveExecute();
+    if (QFile(path).size() < LapCount * 30)
+        state.SkipWithError("the file is short");
+}
+BENCHMARK(BM_SaveWindowResults)->Unit(benchmark::kMillisecond);
+
+void BM_LoadWindowResults(benchmark::State& state)
+{
+    TFakeClock clock;
+    TMainForm form(clock);
+    form.ApplySettings();
+    FillLaps(form, clock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("laps.txt"));
+    form.ChooseFile = [&](const TMainForm::TFileDialogState&, bool) { return path; };
+    form.actSaveExecute();
+    for (auto _ : state)
+        form.actLoadExecute();
+    if (form.Watch.Laps.size() != LapCount)
+        state.SkipWithError("laps lost");
+}
+BENCHMARK(BM_LoadWindowResults)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

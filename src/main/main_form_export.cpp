@@ -1,0 +1,341 @@
+// Results out and back in: clipboard, text file, load, printable page. The text and the page
+// are built in core (results_text, results_page); this file gathers the values from the
+// stopwatch and the controls and does the dialogs, files and desktop services.
+#include "main/main_form.h"
+
+#include "core/results_page.h"
+#include "core/results_text.h"
+#include "main/laps_view.h"
+#include "platform/clipboard.h"
+#include "platform/shell_open.h"
+#include "settings/app_ini.h"
+#include "shared/vh_consts.h"
+#include "shared/vh_languages.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+QString LangText(int id, const QString& defaultText)
+{
+    return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
+}
+
+// The application's error path shows only messages that begin with a blank.
+[[noreturn]] void RaiseUserError(const QString& text)
+{
+    throw std::runtime_error((QLatin1Char(' ') + text).toStdString());
+}
+
+// Far more than 100 000 laps; a bigger file is not a results file, and reading it whole
+// could exhaust the memory.
+constexpr qint64 MaxResultsFileSize = 64 * 1024 * 1024;
+
+// "name" has no extension, "name.csv" and "name." have one, whatever the folders are called.
+bool HasExtension(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName().contains(QLatin1Char('.'));
+}
+
+// Written to a temporary file beside the target and renamed over it only when complete, so a
+// full disk or a crash never leaves a truncated file in place of an older one.
+void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QFileInfo info(fileName);
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        RaiseUserError(QObject::tr("Cannot save \"%1\": it is read-only or not a file.").arg(shown));
+    QSaveFile file(fileName);
+    // Unbuffered, because a buffered QSaveFile (Qt 6.4) commits a file cut short when the
+    // disk fills during the final flush; written directly, every short write is seen here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, file.errorString()));
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, reason));
+        }
+        done += n;
+    }
+    if (!file.commit())
+        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, file.errorString()));
+}
+
+QStringList ReadResultsFile(const QString& fileName)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseUserError(QObject::tr("Cannot read \"%1\": %2").arg(shown, file.errorString()));
+    if (file.size() > MaxResultsFileSize)
+        RaiseUserError(QObject::tr("\"%1\" is too large to be a results file.").arg(shown));
+    return SplitResultsLines(DecodeResultsFile(file.readAll()));
+}
+
+// "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt's name filters.
+QStringList QtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        // Qt reads the pattern from the name; "*.*" would hide files without a dot.
+        names << name.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    }
+    return names;
+}
+
+// The long time format without the zone name, which the desktop's own long time leaves out.
+QString LongTimeText(const QLocale& locale, const QTime& time)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return locale.toString(time, format.trimmed());
+}
+
+// The product's web site, for the page's footer link.
+const QString ProductSiteUrl = QStringLiteral("https://tickwell.example.com/");
+
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+} // namespace
+
+void TMainForm::CreateExportActions()
+{
+    auto make = [this](const char* name, const QString& caption, const QKeySequence& key,
+                       void (TMainForm::*handler)()) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+        return a;
+    };
+    actCopy = make("actCopy", tr("Copy to Clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::actCopyExecute);
+    actSave = make("actSave", tr("Save to File"), QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::actSaveExecute);
+    actLoad = make("actLoad", tr("Load from File"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::actLoadExecute);
+    actPrint = make("actPrint", tr("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::actPrintExecute);
+    TranslateExport();
+}
+
+void TMainForm::TranslateExport()
+{
+    const QString filter = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|")
+                         + LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
+    sdText.Filter = filter;
+    odText.Filter = filter;
+}
+
+void TMainForm::RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        HandleActionError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainForm::HandleActionError(const QString& message)
+{
+    if (!message.startsWith(QLatin1Char(' ')))
+        return;
+    const QString text = message.trimmed();
+    if (ShowError)
+        ShowError(text);
+    else
+        QMessageBox::critical(this, QStringLiteral("Tickwell"), text);
+}
+
+QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
+{
+    if (ChooseFile)
+        return ChooseFile(dialog, save);
+    QFileDialog box(this);
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Saving replaces a chosen file without asking, as the program always did.
+    box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    box.setNameFilters(QtNameFilters(dialog.Filter));
+    // Until a file was saved or loaded, the dialogs start in the documents folder.
+    box.setDirectory(dialog.InitialDir.isEmpty() ? DocumentsFolder() : dialog.InitialDir);
+    if (save && !dialog.FileName.isEmpty())
+        box.selectFile(QFileInfo(dialog.FileName).fileName());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return {};
+    return box.selectedFiles().constFirst();
+}
+
+QString TMainForm::FormatExportTime(double t) const
+{
+    return ::FormatExportTime(t, Watch.ShowDays, TimeSeparator);
+}
+
+void TMainForm::BuildResultsText()
+{
+    TResultsValues v;
+    v.lapPrefix = LapPrefix;
+    // After a reset the readouts show zero; so does the export, not the run before the reset.
+    if (!Watch.IsClear) {
+        v.lap = Watch.LapTime();
+        v.total = Watch.Total();
+        v.laps = Watch.Laps;
+        v.showDays = Watch.ShowDays;
+    }
+    ResultLines = BuildResultsLines(v, TimeSeparator);
+}
+
+void TMainForm::actCopyExecute()
+{
+    BuildResultsText();
+    CopyTextToClipboard(JoinResultsLines(ResultLines));
+    ResultLines.clear();
+}
+
+// The handlers catch what their work raises, so an error reaches the user however the action
+// is bound (menu, tool bar, shortcut).
+void TMainForm::actSaveExecute()
+{
+    RunGuarded([this] { SaveResultsFile(); });
+}
+
+void TMainForm::SaveResultsFile()
+{
+    QString fileName = RunFileDialog(sdText, true);
+    if (fileName.isEmpty())
+        return;
+    BuildResultsText();
+    if (!HasExtension(fileName))
+        fileName += QStringLiteral(".txt");
+    sdText.FileName = fileName;
+    // On failure ResultLines stays filled until the next operation, as after any failed save.
+    WriteFileAtomically(fileName, EncodeResultsFile(ResultLines));
+    sdText.InitialDir = QFileInfo(fileName).absolutePath();
+    ResultLines.clear();
+}
+
+void TMainForm::actLoadExecute()
+{
+    RunGuarded([this] { LoadResultsFile(); });
+}
+
+void TMainForm::LoadResultsFile()
+{
+    const QString fileName = RunFileDialog(odText, false);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    ResultLines = ReadResultsFile(fileName);
+    odText.InitialDir = QFileInfo(fileName).absolutePath();
+    LoadResultsText();
+    ResultLines.clear();
+}
+
+void TMainForm::LoadResultsText()
+{
+    // Pausing the refresh thread waits until it has let go, so the stamps set below stay.
+    SetRunning(false);
+    actResetExecute();
+    if (ResultLines.isEmpty())
+        return;
+    const TLoadedResults loaded = ParseResultsLines(ResultLines);
+    if (!loaded.loaded)
+        return;
+
+    const TDateTime now = Watch.NowStamp.load();
+    Watch.StartStamp = now - loaded.total;
+    Watch.LapStartStamp = now - loaded.lap;
+    Watch.StopStamp = now;
+    Watch.IsClear = false;
+    Watch.Laps = loaded.laps;
+
+    lbAlarmView->setUpdatesEnabled(false);
+    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    lbAlarmView->SetItemIndex(Watch.Laps.isEmpty() ? -1 : 0);
+    lbAlarmView->setUpdatesEnabled(true);
+    lbAlarmView->viewport()->update();
+
+    UpdateActionStates();
+    UpdateDisplay(false);
+    RefitReadouts();
+    RestartSaveResults();
+}
+
+void TMainForm::actPrintExecute()
+{
+    RunGuarded([this] { WriteHtmlPage(); });
+}
+
+QString TMainForm::DocumentsFolder() const
+{
+    QString folder = AppIni ? AppIni->GetDocumentsFolder() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder;
+}
+
+QString TMainForm::HtmlPageFileName() const
+{
+    return QDir(DocumentsFolder()).filePath(QStringLiteral("tickwell.html"));
+}
+
+void TMainForm::WriteHtmlPage()
+{
+    TBusyCursor busy;
+    TResultsPage page;
+    page.title = QStringLiteral("Tickwell ") + ProductVersion();
+    page.stopwatchText = LangText(57, QStringLiteral("Stopwatch"));
+    page.timeText = LangText(26, QStringLiteral("Time"));
+    page.lapPrefix = LapPrefix;
+    page.readout = lblTime->text();
+    page.lapReadout = lblTimeLap->text();
+    if (lbAlarmView->Model()->rowCount() > 0) {
+        page.laps.reserve(Watch.Laps.size());
+        for (qsizetype k = 0; k < Watch.Laps.size(); ++k) {
+            const double total = Watch.Laps[k];
+            page.laps.append({FormatElapsed(k > 0 ? total - Watch.Laps[k - 1] : total), FormatElapsed(total)});
+        }
+    }
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                   + LongTimeText(locale, now.time());
+    // NoticeText is filled by the shared constants' start-up; a window without it still dates.
+    page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
+    page.siteUrl = ProductSiteUrl;
+    page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
+
+    const QString fileName = HtmlPageFileName();
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        RaiseUserError(tr("Cannot create the folder \"%1\".")
+                           .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
+    WriteFileAtomically(fileName, EncodeResultsPage(BuildResultsPage(page)));
+    ShellOpenService().Open(QUrl::fromLocalFile(fileName));
+}
+
+QString TMainForm::ProductVersion()
+{
+    return QStringLiteral(TICKWELL_VERSION);
+}

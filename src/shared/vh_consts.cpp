@@ -1,0 +1,21 @@
+#include "shared/vh_consts.h"
+
+#include <QDate>
+
+QString NoticeText;
+
+QString BuildNoticeText(int year)
+{
+    // A machine whose clock was never set must not date the notice before the program existed.
+    return QStringLiteral("Made with Tickwell, the free desktop stopwatch. \u00A9 ") + QString::number(qMax(year, 2022));
+}
+
+void StartVhConsts()
+{
+    NoticeText = BuildNoticeText(QDate::currentDate().year());
+}
+
+void StopVhConsts()
+{
+    NoticeText.clear();
+}
