@@ -5,6 +5,8 @@
 #include "main/main_form.h"
 #include "platform/signals.h"
 #include "settings/startup_flags.h"
+#include "shared/vh_consts.h"
+#include "shared/vh_lib.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,8 +29,12 @@ void StartUnits(const QStringList& arguments)
     StartupFlags = ParseStartupFlags(arguments);
     // 2. Utility library: program folder, DEBUG log, metronome file, platform flags.
     trace << QStringLiteral("VhLib");
+    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    // "Log.txt" belongs beside "Data.ini"; the program folder stands in for that folder here.
+    StartVhLib(programFolder, programFolder, StartupFlags.Debug);
     // 3. Shared constants: the notice line.
     trace << QStringLiteral("VhConsts");
+    StartVhConsts();
     // 4. Language tables: the list of languages and the system language.
     trace << QStringLiteral("VhLanguages");
     // 5. Main: empty state only.
@@ -38,8 +44,11 @@ void StartUnits(const QStringList& arguments)
 void StopUnits()
 {
     // Reverse order of StartUnits.
-    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts")
-          << QStringLiteral("~VhLib") << QStringLiteral("~AppIniClass");
+    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts");
+    StopVhConsts();
+    trace << QStringLiteral("~VhLib");
+    StopVhLib();
+    trace << QStringLiteral("~AppIniClass");
 }
 
 void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
@@ -74,15 +83,16 @@ int RunProgram(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    StartUnits(arguments);
 
     int result = 0;
     {
-        // 1-3. Application object, the user's locale, the title.
+        // 1-3. Application object, the user's locale, the title. The units start after it, as
+        // fonts, screens and sound output exist only once it does.
         QApplication app(argc, argv);
         QLocale::setDefault(QLocale::system());
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
+        StartUnits(arguments);
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.
         if (StartupFlags.Uninstall)
@@ -102,7 +112,7 @@ int RunProgram(int argc, char** argv)
             result = app.exec();
             // 9. The window is destroyed here, and its destructor saves what must be saved.
         }
+        StopUnits();
     }
-    StopUnits();
     return result;
 }

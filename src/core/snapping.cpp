@@ -2,50 +2,34 @@
 
 #include <cstdlib>
 
-int SnapCoordinate(int v, int t, int distance)
+void SnapCoordinate(int& v, int t, int distance)
 {
-    return std::abs(v - t) < distance ? t : v;
+    if (std::abs(v - t) < distance)
+        v = t;
 }
 
-QPoint SnapWindowPosition(QPoint proposed, QSize size, const QRect& workArea,
-                          const QList<QRect>& copies, int distance)
+QPoint SnapWindowPosition(QPoint pos, QSize size, const QRect& workArea, const QList<QRect>& others, int distance)
 {
-    // Right and bottom are exclusive edges here (left + width), as window rectangles are.
+    int x = pos.x();
+    int y = pos.y();
     const int w = size.width();
     const int h = size.height();
-    int x = proposed.x();
-    int y = proposed.y();
+    // Right and bottom are exclusive edges here (left + width).
     auto right = [](const QRect& r) { return r.x() + r.width(); };
     auto bottom = [](const QRect& r) { return r.y() + r.height(); };
-
-    x = SnapCoordinate(x, workArea.x(), distance);
-    y = SnapCoordinate(y, workArea.y(), distance);
-    x = SnapCoordinate(x, right(workArea) - w, distance);
-    y = SnapCoordinate(y, bottom(workArea) - h, distance);
-    for (const QRect& r : copies) {
-        x = SnapCoordinate(x, r.x() - w + 1, distance);
-        y = SnapCoordinate(y, r.y() - h + 1, distance);
-        x = SnapCoordinate(x, right(r) - w, distance);
-        y = SnapCoordinate(y, bottom(r) - h, distance);
-        x = SnapCoordinate(x, r.x(), distance);
-        y = SnapCoordinate(y, r.y(), distance);
-        x = SnapCoordinate(x, right(r) - 1, distance);
-        y = SnapCoordinate(y, bottom(r) - 1, distance);
+    SnapCoordinate(x, workArea.x(), distance);
+    SnapCoordinate(y, workArea.y(), distance);
+    SnapCoordinate(x, right(workArea) - w, distance);
+    SnapCoordinate(y, bottom(workArea) - h, distance);
+    for (const QRect& r : others) {
+        SnapCoordinate(x, r.x() - w + 1, distance);
+        SnapCoordinate(y, r.y() - h + 1, distance);
+        SnapCoordinate(x, right(r) - w, distance);
+        SnapCoordinate(y, bottom(r) - h, distance);
+        SnapCoordinate(x, r.x(), distance);
+        SnapCoordinate(y, r.y(), distance);
+        SnapCoordinate(x, right(r) - 1, distance);
+        SnapCoordinate(y, bottom(r) - 1, distance);
     }
     return {x, y};
-}
-
-QRect KeepRectOnWorkArea(QRect rect, const QRect& workArea)
-{
-    const int waRight = workArea.x() + workArea.width();
-    const int waBottom = workArea.y() + workArea.height();
-    if (rect.x() + rect.width() > waRight)
-        rect.moveLeft(waRight - rect.width());
-    if (rect.y() + rect.height() > waBottom)
-        rect.moveTop(waBottom - rect.height());
-    if (rect.x() < workArea.x())
-        rect.moveLeft(workArea.x());
-    if (rect.y() < workArea.y())
-        rect.moveTop(workArea.y());
-    return rect;
 }

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using namespace FloatingSeam;
 
@@ -30,7 +31,18 @@ bool Terminating()
 {
     return QCoreApplication::closingDown();
 }
+
+TPlayGlyphSource& GlyphSource()
+{
+    static TPlayGlyphSource source = PaintPlayGlyph;
+    return source;
+}
 } // namespace
+
+void SetPlayGlyphSource(TPlayGlyphSource source)
+{
+    GlyphSource() = source ? std::move(source) : TPlayGlyphSource(PaintPlayGlyph);
+}
 
 // --- buttons and grip
 
@@ -81,7 +93,7 @@ void TGlyphButton::SetImageSize(int size)
 
 void TGlyphButton::Repaint()
 {
-    setIcon(QIcon(PaintPlayGlyph(glyph_, imageSize_, devicePixelRatioF())));
+    setIcon(QIcon(GlyphSource()(glyph_, imageSize_, devicePixelRatioF())));
 }
 
 TSizeGrip::TSizeGrip(QWidget* parent) : QWidget(parent)
@@ -92,11 +104,13 @@ TSizeGrip::TSizeGrip(QWidget* parent) : QWidget(parent)
 
 void TSizeGrip::paintEvent(QPaintEvent*)
 {
-    // Three rows of dots falling towards the corner, in the frame's colour.
+    // Three rows of dots falling towards the corner, in a muted text colour of the theme.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(VhTheme.Selected.Border.isValid() ? VhTheme.Selected.Border : QColor(Qt::gray));
+    QColor dots = VhTheme.Normal.Text.isValid() ? VhTheme.Normal.Text : QColor(Qt::gray);
+    dots.setAlpha(150);
+    p.setBrush(dots);
     const double s = std::min(width(), height());
     const double d = s / 8.0;
     for (int row = 0; row < 3; ++row)
@@ -302,7 +316,13 @@ void TFloatingForm::SetFullScreen(bool on)
         btnFullscreen->hide();
         btnExitFullScreen->show();
         ApplyOnTopStyle(true);
+        normalGeometry_ = geometry();
         showFullScreen();
+        // Without a window manager nobody acts on the full-screen state; cover the monitor
+        // ourselves (a window manager that does act gives the same rectangle).
+        // QWidget::setGeometry would drop the state, so this goes to the native window.
+        if (const QScreen* s = screen(); s && windowHandle())
+            windowHandle()->setGeometry(s->geometry());
     } else {
         btnFullscreen->show();
         btnExitFullScreen->hide();
@@ -311,6 +331,8 @@ void TFloatingForm::SetFullScreen(bool on)
             showNormal();
         else
             setWindowState(windowState() & ~Qt::WindowFullScreen);
+        if (normalGeometry_.isValid())
+            setGeometry(normalGeometry_);
         ApplyOnTopStyle(savedOnTopStyle_);
     }
 }
@@ -402,6 +424,11 @@ void TFloatingForm::ArrangeButtons()
         w->raise();
 }
 
+void TFloatingForm::RefitReadout()
+{
+    FitLabelFont(lblTime, false);
+}
+
 bool TFloatingForm::ReadoutAbove(int points) const
 {
     return isVisible() && lblTime->font().pointSize() > points;
@@ -483,6 +510,8 @@ void TFloatingForm::FormMouseDown(QPoint screenPos)
         return;
     dragOrigin_ = screenPos;
     pressed_ = true;
+    // A drag whose release missed the window must not swallow this press's click.
+    moved_ = false;
     update();
 }
 
@@ -495,7 +524,7 @@ void TFloatingForm::FormMouseMove(QPoint screenPos)
     const QRect wa = WorkArea();
     const QPoint before = pos();
     QPoint target = SnapWindowPosition({before.x() + screenPos.x() - dragOrigin_.x(), before.y()},
-                                       frameGeometry().size(), wa);
+                                       frameGeometry().size(), wa, {});
     move(target.x(), before.y());
     if (pos().x() != before.x()) {
         dragOrigin_.setX(screenPos.x());
@@ -503,7 +532,7 @@ void TFloatingForm::FormMouseMove(QPoint screenPos)
     }
     const QPoint mid = pos();
     target = SnapWindowPosition({mid.x(), mid.y() + screenPos.y() - dragOrigin_.y()},
-                                frameGeometry().size(), wa);
+                                frameGeometry().size(), wa, {});
     move(mid.x(), target.y());
     if (pos().y() != mid.y()) {
         dragOrigin_.setY(screenPos.y());

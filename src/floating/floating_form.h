@@ -12,6 +12,12 @@ class QAction;
 class QMenu;
 class QTimer;
 
+// Where the buttons' glyphs come from: an index in the play image lists (0 start, 2 stop,
+// 3 reset, 4 lap, 7/8 full screen on/off light, 10/11 night), a square size and a pixel ratio.
+// The program's icon set installs itself here; until then the glyphs are painted.
+using TPlayGlyphSource = std::function<QPixmap(int index, int size, qreal devicePixelRatio)>;
+void SetPlayGlyphSource(TPlayGlyphSource source);
+
 // A flat, unfocusable button that shows one glyph and runs the action bound to it.
 class TGlyphButton : public QToolButton {
     Q_OBJECT
@@ -75,6 +81,8 @@ public:
     void ApplyThemeColors(bool lightTheme);
     void Translate();
     void ArrangeButtons();
+    // Fits the readout's font to the window again, after its text changed length.
+    void RefitReadout();
 
     // The readout font is large enough that the display should refresh at the slower pace.
     bool ReadoutAbove(int points) const;
@@ -147,5 +155,6 @@ private:
     bool savedOnTopStyle_ = true; // the style in force when full screen was entered
     bool clickArmed_ = false;     // the left button went down on the face
     bool lightTheme_ = true;
+    QRect normalGeometry_;         // the place to return to from full screen
     bool activeInFullScreen_ = false; // activated since full screen was entered
 };

@@ -31,7 +31,7 @@ QPixmap PaintPlayGlyph(int index, int size, qreal devicePixelRatio)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
-    const QColor green(0x2E, 0x9E, 0x44), red(0xD8, 0x3B, 0x3B), grey(0x5A, 0x5A, 0x5A),
+    const QColor green(0x2E, 0x9E, 0x44), red(0xD8, 0x3B, 0x3B), grey(0x80, 0x80, 0x80),
         light(0xE0, 0xE0, 0xE0);
     switch (index) {
     case 0: { // start

@@ -1,6 +1,6 @@
 #include "floating/vh_lib_seam.h"
 
-#include "core/snapping.h"
+#include "core/work_area.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 // Creation of the main window: actions, menus, tool bar, controls, command messages.
 #include "main/main_form.h"
+#include "shared/vh_lib.h"
 
 #include "core/command_messages.h"
 #include "main/command_event.h"
@@ -7,6 +8,8 @@
 #include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
 
 #include <QAction>
 #include <QActionGroup>

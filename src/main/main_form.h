@@ -156,8 +156,8 @@ public:
     void pmitOpenClick();
     // Rebinds the floating window's two buttons to the actions of the running or stopped state.
     void BindFloatingButtons(bool running);
-    // The floating window's option and placement; part of ApplySettings.
-    void ApplyFloatingSettings();
+    void FloatingLoadSettings();
+    void FloatingSaveSettings();
 
     // --- events
     void actExitExecute();
@@ -289,10 +289,9 @@ private:
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
+    void StoreFloatingOption();
 
     // Steps whose owners live elsewhere (main_form_seams.cpp).
-    bool IsStoreEdition() const;
-    bool AppsUseLightTheme() const;
     void PlaceBesideCopies();
     bool IsAutostartOn() const;
     void actAutostartExecute();

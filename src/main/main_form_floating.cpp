@@ -22,7 +22,10 @@ void TMainForm::CreateFloatingForm()
         [this] { return lblTime->text(); },
         [this] { ChooseRefreshInterval(); },
         [this] { pmitOpenClick(); },
-        [this] { miShowFloatingWindow->setChecked(false); },
+        [this] {
+            miShowFloatingWindow->setChecked(false);
+            StoreFloatingOption();
+        },
     });
     FloatingForm->hide();
     BindFloatingButtons(false);
@@ -47,16 +50,16 @@ void TMainForm::CreateFloatingMenuItem(QMenu* menu)
     });
 }
 
-void TMainForm::ApplyFloatingSettings()
+void TMainForm::FloatingLoadSettings()
 {
-    if (!FloatingForm)
-        return;
-    if (AppIni)
-        miShowFloatingWindow->setChecked(
-            AppIni->ReadBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), false));
-    FloatingForm->LoadSettings();
-    if (miShowFloatingWindow->isChecked())
-        FloatingForm->show();
+    if (FloatingForm)
+        FloatingForm->LoadSettings();
+}
+
+void TMainForm::FloatingSaveSettings()
+{
+    if (FloatingForm)
+        FloatingForm->SaveSettings();
 }
 
 void TMainForm::miShowFloatingWindowClick()
@@ -66,7 +69,12 @@ void TMainForm::miShowFloatingWindowClick()
         return;
     FloatingForm->setVisible(miShowFloatingWindow->isChecked());
     FloatingForm->lblTime->setText(lblTime->text());
-    // The deferred settings save stores the option.
+    StoreFloatingOption();
+}
+
+void TMainForm::StoreFloatingOption()
+{
+    // The window's deferred settings save stores the option.
     RestartLazySave();
 }
 
@@ -101,9 +109,6 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     // FormClose: leave full screen; the floating window's placement is saved on this path only.
     SetFullScreen(false);
-    if (FloatingForm) {
-        FloatingForm->SetFullScreen(false);
-        FloatingForm->SaveSettings();
-    }
+    FloatingSaveSettings();
     QMainWindow::closeEvent(e);
 }

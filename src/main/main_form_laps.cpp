@@ -6,7 +6,7 @@
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "shared/vh_languages.h"
-#include "shared/vh_lib_screen.h"
+#include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
 
 #include <QAction>
@@ -118,7 +118,7 @@ void TMainForm::lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& q, b
                 p.setClipRect(box);
                 p.drawText(box, flags, t.name);
 
-                QFont digits{QLatin1String(DigitsFontName())};
+                QFont digits{DigitsFontName()};
                 digits.setPointSize(18);
                 p.setFont(digits);
                 p.setPen(light ? QColor(0x11, 0x11, 0x11) : QColor(0xEE, 0xEE, 0xEE));

@@ -5,12 +5,11 @@
 #include "core/font_fit.h"
 #include "core/snapping.h"
 #include "floating/floating_form.h"
-#include "floating/vh_lib_seam.h"
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
-#include "shared/vh_lib_screen.h"
+#include "shared/vh_lib.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -120,7 +119,7 @@ void TMainForm::FitReadoutFont()
 void TMainForm::RefitReadouts()
 {
     if (FloatingForm && FloatingForm->isVisible())
-        FloatingSeam::FitLabelFont(FloatingForm->lblTime, false);
+        FloatingForm->RefitReadout();
     pnlTopResize();
 }
 

@@ -8,7 +8,7 @@
 #include "main/readout_label.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
-#include "shared/vh_lib_screen.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +43,10 @@ void TMainForm::FormCreate()
                   },
                   [this] { return RefreshInterval.load(); },
               });
-    // 2. The digits font is registered by the utility library's start-up; its face name is
-    //    given to the readouts by the settings step.
+    // 2. The digits font, for this process only; its face name goes to the readouts in the
+    //    settings step.
+    static const bool digitsLoaded = LoadResourceFont(QStringLiteral("A_DIGITS"));
+    Q_UNUSED(digitsLoaded);
     // 3. Initial values, in creation order.
     ButtonImages = &ilMain16();
     Watch.Running = false;
@@ -94,7 +96,7 @@ void TMainForm::FormCreate()
 void TMainForm::ApplySettings()
 {
     // 1. The store edition shows the rate button instead of the sibling product and donations.
-    if (IsStoreEdition()) {
+    if (IsStoreEdition) {
         tbBellriseItem->setVisible(false);
         tbSeprBellrise->setVisible(false);
         tbDonate->setVisible(false);
@@ -110,7 +112,7 @@ void TMainForm::ApplySettings()
     // 4. The digits face for both readouts.
     for (TReadoutLabel* l : {lblTime, lblTimeLap}) {
         QFont f = l->font();
-        f.setFamily(QLatin1String(DigitsFontName()));
+        f.setFamily(DigitsFontName());
         l->setFont(f);
     }
     // 5. Placement: the design centres the window; a stored placement wins.
@@ -136,7 +138,9 @@ void TMainForm::ApplySettings()
     // 12.
     AllowCommandMessages();
     // 13. The floating window's placement; shown when its option is on.
-    ApplyFloatingSettings();
+    FloatingLoadSettings();
+    if (miShowFloatingWindow->isChecked() && FloatingForm)
+        FloatingForm->show();
     // 14. The saved stopwatch state goes here; it may start the stopwatch.
     // 15.
     miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
@@ -145,7 +149,7 @@ void TMainForm::ApplySettings()
     // 17. First start.
     if (AppIni && !AppIni->ReadBool(QStringLiteral("FirstStarted"), false)) {
         AppIni->WriteBool(QStringLiteral("FirstStarted"), true);
-        if (AppIni->ReadBool(QStringLiteral("FirstStarted"), false) && IsStoreEdition()) {
+        if (AppIni->ReadBool(QStringLiteral("FirstStarted"), false) && IsStoreEdition) {
             actHelpExecute();
             QThread::msleep(1500);
         }

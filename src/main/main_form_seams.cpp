@@ -8,17 +8,6 @@
 #include <QAction>
 #include <QMenu>
 
-bool TMainForm::IsStoreEdition() const
-{
-    return false;
-}
-
-bool TMainForm::AppsUseLightTheme() const
-{
-    // The desktop's colour-scheme preference; a light default until the platform reads it.
-    return true;
-}
-
 void TMainForm::PlaceBesideCopies() {}
 
 QList<QRect> TMainForm::ListCopyWindows() const

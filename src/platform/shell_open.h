@@ -9,7 +9,7 @@ public:
     virtual bool Open(const QUrl& url) = 0;
 };
 
-// QDesktopServices::openUrl, for http(s) addresses and local files only.
+// QDesktopServices::openUrl, for http(s) and appstream addresses and local files only.
 class TDesktopShellOpenService final : public IShellOpenService {
 public:
     bool Open(const QUrl& url) override;

@@ -1,5 +1,7 @@
 #pragma once
 // Sound output. The metronome tick must start at once and never block the caller.
+#include <QUrl>
+#include <memory>
 
 class ISoundService {
 public:
@@ -20,3 +22,8 @@ public:
 // The service the program uses; a null one until something better is installed.
 ISoundService& SoundService();
 void SetSoundService(ISoundService* service);
+
+// The desktop's audio output, both sounds loaded ahead so a tick starts without delay. On a
+// machine without an audio output this is a silent service: nothing plays and nothing is said.
+// Needs the application object.
+std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence);

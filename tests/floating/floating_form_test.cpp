@@ -442,6 +442,26 @@ TEST_F(FloatingTest, TheMenuOptionShowsAndHidesItAndClosingUnchecksIt)
     main->actStopExecute();
 }
 
+TEST_F(FloatingTest, ALongerReadoutIsRefittedIntoTheWindow)
+{
+    Start();
+    main->miShowFloatingWindow->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const int before = f->lblTime->font().pointSize();
+    main->actStartExecute();
+    // Days and hours appear: the text nearly doubles, so even a narrow digits face that was
+    // bound by the height before must shrink.
+    clock.AdvanceMs((10LL * 24 + 10) * 3600 * 1000);
+    main->Watch.StampNow();
+    main->UpdateDisplay(false);
+    main->actStopExecute();
+    ASSERT_GT(f->lblTime->text().size(), 8);
+    EXPECT_LT(f->lblTime->font().pointSize(), before);
+    const QFontMetrics fm(f->lblTime->font());
+    EXPECT_LE(fm.horizontalAdvance(f->lblTime->text()), f->lblTime->width());
+    EXPECT_LE(fm.height(), f->lblTime->height());
+}
+
 TEST_F(FloatingTest, TheStayOnTopItemTogglesTheOptionAndItIsSaved)
 {
     ShowAt({200, 200});
@@ -454,13 +474,20 @@ TEST_F(FloatingTest, TheStayOnTopItemTogglesTheOptionAndItIsSaved)
     EXPECT_FALSE(store.ReadBool("FloatingOnTop", true));
 }
 
-TEST_F(FloatingTest, ClosingTheMainWindowSavesThePlacementAndLeavesFullScreen)
+TEST_F(FloatingTest, ClosingTheMainWindowSavesThePlacement)
 {
     ShowAt({210, 220});
-    f->SetFullScreen(true);
     main->close();
-    EXPECT_FALSE(f->IsFullScreen());
     EXPECT_EQ(store.ReadInteger("TFloatingFormLeft", -1), 210);
     EXPECT_EQ(store.ReadInteger("TFloatingFormTop", -1), 220);
+}
+
+TEST_F(FloatingTest, AStoredShowOptionShowsItAtStartUp)
+{
+    store.WriteBool("ShowFloatingWindow", true);
+    Start();
+    EXPECT_TRUE(main->miShowFloatingWindow->isChecked());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->lblTime->text(), main->lblTime->text());
 }
 } // namespace

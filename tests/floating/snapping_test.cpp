@@ -1,4 +1,5 @@
 #include "core/snapping.h"
+#include "core/work_area.h"
 
 #include <gtest/gtest.h>
 

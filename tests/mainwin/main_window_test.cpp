@@ -8,7 +8,7 @@
 #include "main/splitter_bar.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
-#include "shared/vh_lib_screen.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +74,7 @@ TEST_F(MainWindow, FirstStartWithNoStoredSettings)
     EXPECT_TRUE(form->Watch.IsClear);
     EXPECT_TRUE(form->StartupDone);
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("FirstStarted"), false)) << "written once";
-    EXPECT_EQ(form->lblTime->font().family(), QLatin1String(DigitsFontName()));
+    EXPECT_EQ(form->lblTime->font().family(), DigitsFontName());
 }
 
 TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)

@@ -1,0 +1,262 @@
+#include "shared/vh_message.h"
+
+#include "settings/app_ini.h"
+#include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
+#include "shared/vh_log.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <memory>
+
+namespace {
+const QString RememberedList = QStringLiteral("ExceptMessage");
+TVhMessageForm::TAnswer autoAnswer;
+int countdownInterval = 1000;
+
+QString Text(int id, const QString& defaultText)
+{
+    return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
+}
+
+QStyle::StandardPixmap IconPixmap(int icon)
+{
+    switch (icon) {
+    case IconHand: return QStyle::SP_MessageBoxCritical;
+    case IconQuestion: return QStyle::SP_MessageBoxQuestion;
+    case IconExclamation: return QStyle::SP_MessageBoxWarning;
+    default: return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+// Qt hides a window whose flags change; it is shown again where it was.
+void SetStayOnTop(QWidget* window, bool onTop)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->setGeometry(geometry);
+    if (visible)
+        window->show();
+}
+} // namespace
+
+QString CutToFourLines(const QString& text)
+{
+    int breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        if (++breaks == 4)
+            return text.left(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+    }
+    return text;
+}
+
+TVhMessageForm::TVhMessageForm(QWidget* parent) : QDialog(parent), TVhForm(this)
+{
+    setObjectName(QStringLiteral("VhMessageForm"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setBackgroundRole(QPalette::Window);
+
+    // The band first, so the buttons lie above it.
+    shpBottom = new QFrame(this);
+    shpBottom->setObjectName(QStringLiteral("shpBottom"));
+    shpBottom->setAutoFillBackground(true);
+
+    imgInfo = new QLabel(this);
+    imgInfo->setObjectName(QStringLiteral("imgInfo"));
+    imgInfo->setGeometry(ScaleDpi(18), ScaleDpi(18), ScaleDpi(32), ScaleDpi(32));
+    imgInfo->setCursor(Qt::PointingHandCursor);
+
+    lblInfo = new QLabel(QStringLiteral("Info"), this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setTextFormat(Qt::PlainText);
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // English until translated, like every other built-in text.
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    chkNeverAsk = new QCheckBox(QStringLiteral("Don't show again"), this);
+    chkNeverAsk->setObjectName(QStringLiteral("chkNeverAsk"));
+
+    // Four lines must fit the text area whatever the font; the rows below move down with it.
+    const int lineRoom = 4 * lblInfo->fontMetrics().lineSpacing() + ScaleDpi(4);
+    const int extra = qMax(0, lineRoom - ScaleDpi(52));
+    lblInfo->setGeometry(ScaleDpi(64), ScaleDpi(8), ScaleDpi(393), ScaleDpi(52) + extra);
+    btnOk->setGeometry(ScaleDpi(306), ScaleDpi(84) + extra, ScaleDpi(75), ScaleDpi(25));
+    btnCancel->setGeometry(ScaleDpi(386), ScaleDpi(84) + extra, ScaleDpi(75), ScaleDpi(25));
+    chkNeverAsk->setGeometry(ScaleDpi(20), ScaleDpi(89) + extra, ScaleDpi(237), ScaleDpi(17));
+    setFixedSize(ScaleDpi(482), ScaleDpi(122) + extra);
+
+    tmrOk = new QTimer(this);
+    tmrOk->setObjectName(QStringLiteral("tmrOk"));
+    tmrOk->setInterval(countdownInterval);
+    connect(tmrOk, &QTimer::timeout, this, &TVhMessageForm::tmrOkTimer);
+
+    Translate();
+    // What the designer's create handler did.
+    WriteLog(QStringLiteral("Message Form Create"), true);
+    setWindowTitle(QStringLiteral("Tickwell ") + GetProductVersion());
+}
+
+TVhMessageForm::~TVhMessageForm() = default;
+
+void TVhMessageForm::Translate()
+{
+    TVhForm::Translate();
+    OkCaption = Text(15, QStringLiteral("OK"));
+    btnCancel->setText(Text(16, btnCancel->text()));
+    chkNeverAsk->setText(Text(178, QStringLiteral("Don't show again")));
+    // Room for the translated text up to the OK button, centred on the buttons' row.
+    const QSize hint = chkNeverAsk->sizeHint();
+    const int w = qBound(ScaleDpi(237), hint.width(), btnOk->x() - chkNeverAsk->x() - ScaleDpi(4));
+    const int h = qMax(ScaleDpi(17), hint.height());
+    chkNeverAsk->setGeometry(chkNeverAsk->x(), btnOk->y() + (btnOk->height() - h) / 2, w, h);
+}
+
+void TVhMessageForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitClientToButton(btnCancel, 13, 21);
+    shpBottom->setGeometry(0, height() - ScaleDpi(50), width(), ScaleDpi(50));
+}
+
+void TVhMessageForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QPalette band = shpBottom->palette();
+    band.setColor(QPalette::Window, palette().color(QPalette::Button));
+    shpBottom->setPalette(band);
+    QPalette text = lblInfo->palette();
+    text.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+    lblInfo->setPalette(text);
+    KeepOnWorkArea(this);
+    if (autoAnswer) {
+        const TAnswer answer = autoAnswer;
+        QTimer::singleShot(0, this, [this, answer] { answer(*this); });
+    }
+}
+
+void TVhMessageForm::keyPressEvent(QKeyEvent* event)
+{
+    // Without Cancel, Escape is one more way to say OK.
+    if (!withCancel_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString& key, int beepType, int icon,
+                             QWidget* owner)
+{
+    Q_UNUSED(beepType); // the desktop has one bell for all kinds
+    Countdown = 60;
+    QStringList remembered;
+    if (AppIni)
+        AppIni->ReadList(RememberedList, remembered);
+    const QString messageKey = key.isEmpty() ? text : key;
+    for (const QString& entry : std::as_const(remembered))
+        if (entry.compare(messageKey, Qt::CaseInsensitive) == 0)
+            return true;
+
+    const int iconSize = ScaleDpi(32);
+    imgInfo->setPixmap(style()->standardIcon(IconPixmap(icon), nullptr, this).pixmap(iconSize, iconSize));
+    QApplication::beep();
+
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    bool ownerOnTop = false;
+    withCancel_ = withCancel;
+    lblInfo->setText(CutToFourLines(text));
+    btnOk->setText(OkCaption);
+    if (!withCancel) {
+        btnOk->move(btnCancel->pos());
+        btnCancel->hide();
+    }
+    if (ownerWindow && ownerWindow != this) {
+        setParent(ownerWindow, windowFlags());
+        const QRect o = ownerWindow->frameGeometry();
+        // Not shown yet, the dialog has no frame of its own; the owner's tells its size.
+        const QSize outer = size() + (o.size() - ownerWindow->size());
+        move(o.x() + (o.width() - outer.width()) / 2, o.y() + (o.height() - outer.height()) / 2);
+        // A stay-on-top owner would cover its own message.
+        ownerOnTop = ownerWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (ownerOnTop)
+            SetStayOnTop(ownerWindow, false);
+    } else {
+        CenterOnWorkArea(this);
+    }
+
+    tmrOk->setInterval(countdownInterval);
+    tmrOk->start();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const int result = exec();
+    tmrOk->stop();
+    if (ownerOnTop)
+        SetStayOnTop(ownerWindow, true);
+
+    // Remembered whichever button closed the dialog.
+    if (chkNeverAsk->isChecked() && AppIni) {
+        try {
+            remembered << messageKey;
+            AppIni->WriteList(RememberedList, remembered);
+        } catch (...) {
+        }
+    }
+    return result == QDialog::Accepted;
+}
+
+void TVhMessageForm::tmrOkTimer()
+{
+    --Countdown;
+    if (Countdown > 0) {
+        btnOk->setText(OkCaption + QStringLiteral(" (") + QString::number(Countdown) + QLatin1Char(')'));
+        return;
+    }
+    btnOk->setText(OkCaption);
+    tmrOk->stop();
+    done(QDialog::Accepted);
+}
+
+bool TVhMessageForm::Run(const QString& text, bool withCancel, const QString& key, int beepType, int icon,
+                         QWidget* owner)
+{
+    auto form = std::make_unique<TVhMessageForm>();
+    return form->Execute(text, withCancel, key, beepType, icon, owner);
+}
+
+void TVhMessageForm::SetAutoAnswer(TAnswer answer)
+{
+    autoAnswer = std::move(answer);
+}
+
+void TVhMessageForm::SetCountdownInterval(int ms)
+{
+    countdownInterval = ms > 0 ? ms : 1000;
+}
+
+void ShowErrorMessage(const QString& text)
+{
+    TVhMessageForm::Run(text, false, {}, BeepHand, IconHand, QApplication::activeWindow());
+}
