@@ -2,10 +2,10 @@
 
 #include "core/snapping.h"
 #include "floating/play_glyphs.h"
-#include "floating/vh_lib_seam.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
 
 #include <QAction>
@@ -18,8 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
-using namespace FloatingSeam;
 
 namespace {
 QString Text(int id, const QString& english)
@@ -139,15 +137,14 @@ int PlayImageSize(int a, double dpiFactor)
 // --- the window
 
 TFloatingForm::TFloatingForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), TVhForm(this)
 {
     setObjectName(QStringLiteral("TFloatingForm"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing it only hides it
     setMinimumSize(100, 50);
     setMouseTracking(false);
 
-    QFont digits(QStringLiteral("a_Digits"));
-    setFont(digits);
+    setFont(QFont(DigitsFontName()));
 
     lblTime = new QLabel(this);
     lblTime->setObjectName(QStringLiteral("lblTime"));
@@ -212,6 +209,7 @@ TFloatingForm::TFloatingForm(QWidget* parent)
 
 void TFloatingForm::Translate()
 {
+    TVhForm::Translate();
     pmiStayOnTop->setText(Text(59, pmiStayOnTop->text()));
     pmiFullscreen->setText(Text(123, pmiFullscreen->text()));
     pmiClose->setText(Text(8, pmiClose->text()));
@@ -236,10 +234,10 @@ void TFloatingForm::ApplyThemeColors(bool lightTheme)
 
 QRect TFloatingForm::WorkArea() const
 {
-    const QScreen* s = QGuiApplication::screenAt(frameGeometry().center());
-    if (!s)
-        s = screen();
-    return s ? s->availableGeometry() : QRect();
+    // During a drag the window may be over another monitor than the one Qt last saw it on.
+    if (const QScreen* s = QGuiApplication::screenAt(frameGeometry().center()))
+        return s->availableGeometry();
+    return WorkAreaOf(this);
 }
 
 // --- settings
@@ -255,6 +253,10 @@ void TFloatingForm::LoadSettings()
         // No maximise button: the window always ends in the normal state.
         if (isMaximized())
             showNormal();
+        // A damaged size must not give an always-on-top window that hides the whole desktop.
+        const QRect area = WorkArea();
+        if (area.isValid() && (width() > area.width() || height() > area.height()))
+            resize(std::min(width(), area.width()), std::min(height(), area.height()));
         SetStayOnTop(AppIni->ReadBool(p + QStringLiteral("FloatingOnTop"), stayOnTop_));
     } else {
         SetStayOnTop(stayOnTop_);

@@ -2,6 +2,8 @@
 // The small always-on-top readout with its own start/stop and lap/reset buttons. It shows what
 // the main window feeds it and runs the main window's actions; it keeps no time and decides no
 // stopwatch state. It has no owner window, so it stays when the main window is minimised.
+#include "shared/vh_forms.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -58,7 +60,7 @@ int ButtonMeasure(int windowWidth, int windowHeight, int textHeight);
 // The glyph size (10, 16, 24 or 32) for measure a at a DPI factor (pixels per inch / 96).
 int PlayImageSize(int a, double dpiFactor);
 
-class TFloatingForm : public QWidget {
+class TFloatingForm : public QWidget, public TVhForm {
     Q_OBJECT
 public:
     // What the window asks of the main window. Unset hooks do nothing.
@@ -79,7 +81,7 @@ public:
     void SetStayOnTop(bool on);
     // Colours from VhTheme; glyphs of the full-screen buttons for the light or night look.
     void ApplyThemeColors(bool lightTheme);
-    void Translate();
+    void Translate() override;
     void ArrangeButtons();
     // Fits the readout's font to the window again, after its text changed length.
     void RefitReadout();

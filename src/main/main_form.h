@@ -132,7 +132,6 @@ public:
     void TranslateExport();
     QString DocumentsFolder() const;
     QString HtmlPageFileName() const;
-    static QString ProductVersion();
 
     // What the save (sdText) and open (odText) dialogs remember between uses.
     struct TFileDialogState {
@@ -147,7 +146,7 @@ public:
     // Asks for a file name (save: the save dialog); empty when cancelled. Unset: a real
     // dialog. Tests answer in advance.
     std::function<QString(const TFileDialogState& dialog, bool save)> ChooseFile;
-    // Shows an error meant for the user. Unset: a message box.
+    // Shows an error meant for the user. Unset: ShowErrorMessage, the program's error box.
     std::function<void(const QString& text)> ShowError;
 
     // --- floating window (main_form_floating.cpp)

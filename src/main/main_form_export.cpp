@@ -11,6 +11,8 @@
 #include "settings/app_ini.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
+#include "shared/vh_message.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -18,10 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -110,10 +110,11 @@ QString LongTimeText(const QLocale& locale, const QTime& time)
 // The product's web site, for the page's footer link.
 const QString ProductSiteUrl = QStringLiteral("https://tickwell.example.com/");
 
+// BeginBusy until the end of the scope, on every path.
 class TBusyCursor {
 public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor() { BeginBusy(false); }
+    ~TBusyCursor() { EndBusy(false); }
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
@@ -165,7 +166,7 @@ void TMainForm::HandleActionError(const QString& message)
     if (ShowError)
         ShowError(text);
     else
-        QMessageBox::critical(this, QStringLiteral("Tickwell"), text);
+        ShowErrorMessage(text);
 }
 
 QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
@@ -305,7 +306,7 @@ void TMainForm::WriteHtmlPage()
 {
     TBusyCursor busy;
     TResultsPage page;
-    page.title = QStringLiteral("Tickwell ") + ProductVersion();
+    page.title = QStringLiteral("Tickwell ") + GetProductVersion();
     page.stopwatchText = LangText(57, QStringLiteral("Stopwatch"));
     page.timeText = LangText(26, QStringLiteral("Time"));
     page.lapPrefix = LapPrefix;
@@ -333,9 +334,4 @@ void TMainForm::WriteHtmlPage()
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
     WriteFileAtomically(fileName, EncodeResultsPage(BuildResultsPage(page)));
     ShellOpenService().Open(QUrl::fromLocalFile(fileName));
-}
-
-QString TMainForm::ProductVersion()
-{
-    return QStringLiteral(TICKWELL_VERSION);
 }

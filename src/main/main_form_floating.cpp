@@ -2,12 +2,12 @@
 // bringing the main window up when it is clicked, its buttons' binding and the refresh pace.
 // The floating window's own behaviour lives in floating/, not here.
 #include "floating/floating_form.h"
-#include "floating/vh_lib_seam.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -82,7 +82,7 @@ void TMainForm::pmitOpenClick()
 {
     if (isHidden())
         show();
-    FloatingSeam::BringWindowToFront(this);
+    BringWindowToFront(this);
 }
 
 void TMainForm::BindFloatingButtons(bool running)

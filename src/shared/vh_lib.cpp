@@ -2,6 +2,7 @@
 // text, time and colour.
 #include "shared/vh_lib.h"
 
+#include "core/time_text.h"
 #include "platform/desktop_theme.h"
 #include "platform/shell_open.h"
 
@@ -138,17 +139,7 @@ QRect CenterRectOnArea(QRect rect, const QRect& area)
 
 QString TimeToTextIn(TDateTime t, const QString& timeSeparator)
 {
-    const double fraction = t - std::floor(t);
-    qint64 ms = std::llround(fraction * MsPerDay) % 86'400'000;
-    const int h = static_cast<int>(ms / 3'600'000);
-    ms %= 3'600'000;
-    const int m = static_cast<int>(ms / 60'000);
-    ms %= 60'000;
-    const int s = static_cast<int>(ms / 1000);
-    const int z = static_cast<int>(ms % 1000);
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(h) + timeSeparator + two(m) + timeSeparator + two(s) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(z, 3, 10, QLatin1Char('0'));
+    return ::TimeToText(t, timeSeparator); // core/time_text: one implementation for the program
 }
 
 QString TimeToText(TDateTime t)
@@ -158,21 +149,7 @@ QString TimeToText(TDateTime t)
 
 TDateTime TextToTime(const QString& text)
 {
-    if (text.isEmpty())
-        return 0;
-    const QString t = text.size() == 9 ? QStringLiteral("00:") + text : text;
-    bool okH = false, okM = false, okS = false, okZ = false;
-    const int h = t.mid(0, 2).toInt(&okH);
-    const int m = t.mid(3, 2).toInt(&okM);
-    const int s = t.mid(6, 2).toInt(&okS);
-    int z = t.mid(9, 3).toInt(&okZ);
-    if (!okZ)
-        z = 0;
-    if (!okH || !okM || !okS)
-        return 0;
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || z < 0 || z > 999)
-        return 0;
-    return (h * 3'600'000.0 + m * 60'000.0 + s * 1000.0 + z) / MsPerDay;
+    return ::TextToTime(QStringView(text));
 }
 
 QColor ContrastColor(const QColor& color)

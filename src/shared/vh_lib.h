@@ -18,11 +18,9 @@ class TTimerThread;
 
 // --- Unit state, fixed by StartVhLib.
 
-// Folder of the program file, ending in "/".
-extern QString ProgramFolder;
 // Nesting depth of the busy cursor.
 extern int BusyCount;
-// ProgramFolder + "Sounds/Metronome.wav" when that file existed at start-up, else empty.
+// The program folder + "Sounds/Metronome.wav" when that file existed at start-up, else empty.
 extern QString MetronomeFile;
 // The platform flags. The two version flags gate features every supported desktop has.
 extern bool IsWin8OrLater;
@@ -32,8 +30,9 @@ extern bool Is64BitWindows;
 extern bool IsStoreEdition;
 
 // The unit's start-up, in its fixed order: folders, DEBUG switch, log rotation and summary,
-// busy count, metronome file, flags, the desktop's sound output. logFolder is where "Log.txt"
-// lives. Needs the application object.
+// busy count, metronome file, flags, the desktop's sound output. programFolder is the folder of
+// the program file (the platform's ProgramFolder), logFolder where "Log.txt" lives. Needs the
+// application object.
 void StartVhLib(const QString& programFolder, const QString& logFolder, bool debug);
 // Drops the fonts and the sound output; nothing is written.
 void StopVhLib();

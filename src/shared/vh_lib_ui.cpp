@@ -22,7 +22,6 @@
 #include <memory>
 #include <stdexcept>
 
-QString ProgramFolder;
 int BusyCount = 0;
 QString MetronomeFile;
 bool IsWin8OrLater = true;
@@ -60,15 +59,14 @@ void ShowBusyCursor(bool show)
 void StartVhLib(const QString& programFolder, const QString& logFolder, bool debug)
 {
     InitVhResources();
-    ProgramFolder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
     DebugMode = debug;
-    SetLogFolder(logFolder);
+    SetLogFolder(logFolder.isEmpty() ? programFolder : logFolder);
     RotateLogs();
     LogLines.clear();
     LogSystemInfo();
     BusyCount = 0;
     fontIds.clear();
-    MetronomeFile = FindMetronomeFile(ProgramFolder);
+    MetronomeFile = FindMetronomeFile(programFolder);
     Is64BitWindows = Is64BitOs();
     IsWin8OrLater = true;
     IsWin10OrLater = true;
@@ -252,10 +250,12 @@ void SaveWindowImage(QWidget* form, const QString& fileName, int left, int top, 
         const QRect frame = form->frameGeometry();
         const int w = width < 0 ? frame.width() : width;
         const int h = height < 0 ? frame.height() : height;
-        if (QScreen* screen = form->screen())
-            image = screen->grabWindow(0, frame.x() + left, frame.y() + top, w, h);
         // Platforms that cannot read the screen (offscreen, Wayland) give the window's own
         // drawing instead, without the frame.
+        const QString platform = QGuiApplication::platformName();
+        const bool readsScreen = platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("wayland"));
+        if (QScreen* screen = form->screen(); screen && readsScreen)
+            image = screen->grabWindow(0, frame.x() + left, frame.y() + top, w, h);
         if (image.isNull() || image.size() != QSize(w, h) * image.devicePixelRatio())
             image = form->grab(QRect(left, top, w, h));
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {

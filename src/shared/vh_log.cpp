@@ -52,7 +52,7 @@ void SaveLog()
 
 QString LogFolder()
 {
-    return logFolder.isEmpty() ? ProgramFolder : logFolder;
+    return logFolder;
 }
 
 void SetLogFolder(const QString& folder)

@@ -69,12 +69,16 @@ TVhMessageForm::TVhMessageForm(QWidget* parent) : QDialog(parent), TVhForm(this)
     setObjectName(QStringLiteral("VhMessageForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setBackgroundRole(QPalette::Window);
+    // The text sits on the window (entry field) colour, the buttons on a button-face band.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     // The band first, so the buttons lie above it.
     shpBottom = new QFrame(this);
     shpBottom->setObjectName(QStringLiteral("shpBottom"));
     shpBottom->setAutoFillBackground(true);
+    // Children take over the dialog's background role unless they name their own.
+    shpBottom->setBackgroundRole(QPalette::Button);
 
     imgInfo = new QLabel(this);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
@@ -146,7 +150,7 @@ void TVhMessageForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QPalette band = shpBottom->palette();
-    band.setColor(QPalette::Window, palette().color(QPalette::Button));
+    band.setColor(QPalette::Button, palette().color(QPalette::Button));
     shpBottom->setPalette(band);
     QPalette text = lblInfo->palette();
     text.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));

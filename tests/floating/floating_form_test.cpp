@@ -1,9 +1,9 @@
 #include "floating/floating_form.h"
-#include "floating/vh_lib_seam.h"
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,7 @@ struct FloatingTest : ::testing::Test {
 TEST_F(FloatingTest, FirstStartPutsTheDefaultSizeInTheBottomRightCornerOnTop)
 {
     Start();
-    const QSize size(FloatingSeam::ScaleDpi(320), FloatingSeam::ScaleDpi(100));
+    const QSize size(ScaleDpi(320), ScaleDpi(100));
     const QRect wa = WorkArea();
     EXPECT_EQ(f->frameGeometry(),
               QRect(QPoint(wa.right() + 1 - size.width(), wa.bottom() + 1 - size.height()), size));
@@ -122,6 +122,34 @@ TEST_F(FloatingTest, AStoredPlacementOffTheScreenIsPulledBackWhenShownAndOnClick
     QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(40, 40));
     EXPECT_EQ(f->pos(), QPoint(WorkArea().x(), 100));
 }
+
+struct DamagedCase {
+    const char* name;
+    const char* width;
+    const char* height;
+    QSize expected; // empty: the work area's size
+};
+
+class FloatingDamagedSize : public FloatingTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(FloatingDamagedSize, GivesAUsableWindowOnTheWorkArea)
+{
+    const DamagedCase& c = GetParam();
+    store.WriteString("TFloatingFormWidth", c.width);
+    store.WriteString("TFloatingFormHeight", c.height);
+    Start();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->size(), c.expected.isEmpty() ? WorkArea().size() : c.expected);
+    EXPECT_TRUE(WorkArea().contains(f->frameGeometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatingDamagedSize,
+    ::testing::Values(DamagedCase{"negative_takes_the_minimum", "-5", "-70", {100, 50}},
+                      DamagedCase{"huge_is_cut_to_the_work_area", "100000", "90000", {}},
+                      DamagedCase{"not_a_number_keeps_the_default", "abc", "", {320, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DragCase {
     const char* name;
@@ -172,6 +200,7 @@ TEST_F(FloatingTest, SnappingHoldsTheWindowUntilThePointerGoesFurther)
     ShowAt({0, 200});
     const QPoint start = f->mapToGlobal(QPoint(60, 40));
     QTest::mousePress(f, Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_TRUE(f->IsPressed()); // the face takes the pressed colour
     Move(f, start + QPoint(6, 0));
     EXPECT_EQ(f->x(), 0);
     Move(f, start + QPoint(15, 0)); // measured from the press, not from the last step
@@ -469,7 +498,8 @@ TEST_F(FloatingTest, TheStayOnTopItemTogglesTheOptionAndItIsSaved)
     EXPECT_FALSE(f->IsStayOnTop());
     EXPECT_FALSE(f->pmiStayOnTop->isChecked());
     EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isVisible()); // Qt hides a window whose flags change; it is shown again
+    EXPECT_EQ(f->pos(), QPoint(200, 200));
     f->SaveSettings();
     EXPECT_FALSE(store.ReadBool("FloatingOnTop", true));
 }

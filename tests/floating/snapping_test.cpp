@@ -1,5 +1,4 @@
 #include "core/snapping.h"
-#include "core/work_area.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +37,4 @@ INSTANTIATE_TEST_SUITE_P(
                  {486, 607}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct KeepCase {
-    const char* name;
-    QRect rect;
-    QRect expected;
-};
-
-class KeepRectOnWorkAreaTest : public ::testing::TestWithParam<KeepCase> {};
-
-TEST_P(KeepRectOnWorkAreaTest, EndsInsideTheWorkArea)
-{
-    const KeepCase& c = GetParam();
-    EXPECT_EQ(KeepRectOnWorkArea(c.rect, WorkArea), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeepRectOnWorkAreaTest,
-    ::testing::Values(
-        KeepCase{"inside_stays", {100, 100, 320, 100}, {100, 100, 320, 100}},
-        KeepCase{"off_the_right_and_bottom_comes_back", {5000, 2000, 320, 100}, {960, 884, 320, 100}},
-        KeepCase{"off_the_left_and_top_comes_back", {-400, -50, 320, 100}, {0, 0, 320, 100}},
-        KeepCase{"larger_than_the_area_aligns_left_and_top", {50, 50, 2000, 1200}, {0, 0, 2000, 1200}}),
-    [](const auto& info) { return std::string(info.param.name); });
 } // namespace

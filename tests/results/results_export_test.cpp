@@ -7,6 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
+#include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -458,7 +459,7 @@ TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
 
     EXPECT_TRUE(dom.contains(QStringLiteral("<html lang=\"en\">")));
     const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"));
-    EXPECT_EQ(CellText(title.match(dom).captured(1)), QStringLiteral("Tickwell ") + TMainForm::ProductVersion());
+    EXPECT_EQ(CellText(title.match(dom).captured(1)), QStringLiteral("Tickwell ") + GetProductVersion());
     EXPECT_TRUE(dom.contains(QStringLiteral(">") + form->lblTime->text() + QStringLiteral("</p>")));
 
     // Rows as the browser built them: the heading, the laps oldest first, the running lap.

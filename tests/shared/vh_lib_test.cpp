@@ -11,7 +11,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -367,5 +371,64 @@ TEST(VhConsts, NoticeIsNeverDatedBefore2022)
     EXPECT_TRUE(BuildNoticeText(2019).endsWith(QStringLiteral(" 2022")));
     EXPECT_TRUE(BuildNoticeText(2031).endsWith(QStringLiteral(" 2031")));
     EXPECT_FALSE(BuildNoticeText(2031).contains(QStringLiteral("2022")));
+}
+} // namespace
+
+namespace {
+TEST(VhLibWindows, SaveWindowImageWritesAPngOfTheWindowAndReportsFailure)
+{
+    QWidget window;
+    window.resize(220, 130);
+    window.setStyleSheet(QStringLiteral("background: rgb(10, 200, 30);"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shot.png"));
+    SaveWindowImage(&window, file);
+    const QImage image(file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 220);
+    EXPECT_GE(image.height(), 130);
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(10, 200, 30));
+    EXPECT_THROW(SaveWindowImage(&window, dir.filePath(QStringLiteral("no/such/folder/shot.png"))),
+                 std::runtime_error);
+}
+
+TEST(VhLibWindows, BringWindowToFrontRestoresAMinimisedWindowAndLeavesHiddenOnesAlone)
+{
+    QWidget shown, hidden;
+    shown.show();
+    shown.setWindowState(Qt::WindowMinimized);
+    BringWindowToFront(&shown);
+    EXPECT_FALSE(shown.isMinimized());
+    EXPECT_TRUE(shown.isVisible());
+    BringWindowToFront(&hidden);
+    BringWindowToFront(nullptr);
+    EXPECT_FALSE(hidden.isVisible());
+}
+
+TEST(VhLibText, DrawTextInRectMeasuresWithoutDrawingAndElidesWhenAsked)
+{
+    QImage canvasImage(300, 60, QImage::Format_ARGB32);
+    canvasImage.fill(Qt::white);
+    const QImage blank = canvasImage;
+    QPainter canvas(&canvasImage);
+    QRect measured(0, 0, 300, 60);
+    DrawTextInRect(canvas, measured, QStringLiteral("Lap 12"), tfCalcRect | tfSingleLine);
+    EXPECT_EQ(canvasImage, blank);
+    EXPECT_NEAR(measured.width(), canvas.fontMetrics().horizontalAdvance(QStringLiteral("Lap 12")), 1);
+
+    // "&&" is one ampersand unless prefixes are off.
+    QRect withPrefix(0, 0, 300, 60), noPrefix(0, 0, 300, 60);
+    DrawTextInRect(canvas, withPrefix, QStringLiteral("a&&b"), tfCalcRect | tfSingleLine);
+    DrawTextInRect(canvas, noPrefix, QStringLiteral("a&&b"), tfCalcRect | tfSingleLine | tfNoPrefix);
+    EXPECT_LT(withPrefix.width(), noPrefix.width());
+
+    QRect narrow(0, 0, 40, 60);
+    DrawTextInRect(canvas, narrow, QStringLiteral("a rather long lap name"), tfCalcRect | tfSingleLine | tfEndEllipsis);
+    EXPECT_LE(narrow.width(), 40);
+    DrawTextInRect(canvas, narrow, QStringLiteral("a rather long lap name"), tfSingleLine | tfEndEllipsis);
+    EXPECT_NE(canvasImage, blank);
 }
 } // namespace

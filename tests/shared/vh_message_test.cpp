@@ -174,6 +174,25 @@ TEST_F(MessageTest, OverAStayOnTopOwnerItIsCentredAndTheOwnerStaysOnTopAfterward
     EXPECT_EQ(owner.geometry(), QRect(60, 40, 700, 500));
 }
 
+TEST_F(MessageTest, ErrorMessageOffersOnlyOkAndIsNeverRemembered)
+{
+    int shown = 0;
+    bool cancelShown = true;
+    QString title;
+    TVhMessageForm::SetAutoAnswer([&](TVhMessageForm& form) {
+        ++shown;
+        cancelShown = form.btnCancel->isVisible();
+        title = form.windowTitle();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    ShowErrorMessage(QStringLiteral(" Cannot save the file."));
+    ShowErrorMessage(QStringLiteral(" Cannot save the file."));
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(cancelShown);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Tickwell ")));
+    EXPECT_TRUE(Remembered().isEmpty());
+}
+
 // A window that records its translations; one may refuse.
 class TRecordingForm : public QWidget, public TVhForm {
 public:

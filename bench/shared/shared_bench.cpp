@@ -1,0 +1,50 @@
+// Costs of the shared routines that run while the program works: fitting the readout font
+// (on every change of the readout's length or window size) and one log entry (each rewrites
+// the whole file). Run with QT_QPA_PLATFORM=offscreen.
+#include "shared/vh_lib.h"
+#include "shared/vh_log.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+void BM_FittedFontSize(benchmark::State& state)
+{
+    LoadResourceFont(QStringLiteral("A_DIGITS"));
+    QFont font(DigitsFontName(), 10);
+    const QSize box(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) / 3);
+    int size = 0;
+    for (auto _ : state) {
+        size = FittedFontSize(font, QStringLiteral("12:34.56"), box, false);
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["points"] = size;
+}
+BENCHMARK(BM_FittedFontSize)->Arg(300)->Arg(1900)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteLog(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    StartVhLib(dir.path(), dir.path(), true);
+    for (int i = 0; i < state.range(0); ++i)
+        WriteLog(QStringLiteral("Message Form Create"), true);
+    for (auto _ : state)
+        WriteLog(QStringLiteral("Exception : something went wrong in a handler"), true);
+    StopVhLib();
+    DebugMode = false;
+}
+BENCHMARK(BM_WriteLog)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

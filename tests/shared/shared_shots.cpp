@@ -1,0 +1,71 @@
+// Not a test: puts the shared pieces on screen for a few seconds so that a screenshot can be
+// taken under Xvfb.
+// Usage: shared_shots readout          the main window, readout at 300 pt and lap readout at 10 pt
+//        shared_shots dialog [code]    the message dialog over the main window, in a language
+#include "main/main_form.h"
+#include "platform/sound.h"
+#include "settings/app_ini.h"
+#include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
+#include "shared/vh_message.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("readout");
+    TAppIni store;
+    AppIni = &store;
+    TNullSoundService sound;
+    SetSoundService(&sound);
+    TFakeClock clock;
+    TMainForm main(clock);
+    main.ApplySettings();
+    main.move(0, 0);
+    if (mode == "readout") {
+        main.resize(1900, 1000);
+        main.show();
+        main.actStartExecute();
+        clock.AdvanceMs(754'380);
+        main.Watch.StampNow();
+        main.UpdateDisplay(false);
+        main.actLapExecute();
+        clock.AdvanceMs(3'210);
+        main.Watch.StampNow();
+        main.UpdateDisplay(false);
+        main.actStopExecute();
+        QFont big = main.lblTime->font();
+        big.setPointSize(300);
+        main.lblTime->setFont(big);
+        QFont small = main.lblTimeLap->font();
+        small.setPointSize(10);
+        main.lblTimeLap->setFont(small);
+        QTimer::singleShot(6000, &app, &QApplication::quit);
+        return app.exec();
+    }
+    main.resize(720, 520);
+    main.show();
+    TVhLang lang;
+    if (argc > 2) {
+        // Only the dialog's own texts, as a language file gives them.
+        lang.Code = QString::fromLatin1(argv[2]);
+        if (lang.Code == QLatin1String("cn")) {
+            lang.SetText(15, QStringLiteral("确定"));
+            lang.SetText(16, QStringLiteral("取消"));
+            lang.SetText(178, QStringLiteral("不再显示"));
+        }
+        VhLang = &lang;
+    }
+    TVhMessageForm::SetAutoAnswer([&app](TVhMessageForm&) { QTimer::singleShot(6000, &app, &QApplication::quit); });
+    QTimer::singleShot(300, [&main, &lang] {
+        const QString text = lang.Code == QLatin1String("cn")
+                                 ? QStringLiteral("无法保存文件“结果.txt”：磁盘已满。\n请释放一些空间后再试一次。\n第三行\n第四行\n第五行不显示")
+                                 : QStringLiteral("Cannot save the file \"Results.txt\": the disk is full.\nFree some space "
+                                                  "and try again.\nThird line\nFourth line\nFifth line is not shown");
+        TVhMessageForm::Run(text, true, {}, BeepHand, IconHand, &main);
+    });
+    return app.exec();
+}
