@@ -6,6 +6,7 @@
 #include "platform/signals.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ void StartUnits(const QStringList& arguments)
     StartVhConsts();
     // 4. Language tables: the list of languages and the system language.
     trace << QStringLiteral("VhLanguages");
+    StartVhLanguages();
     // 5. Main: empty state only.
     trace << QStringLiteral("Main");
 }
@@ -44,7 +46,10 @@ void StartUnits(const QStringList& arguments)
 void StopUnits()
 {
     // Reverse order of StartUnits.
-    trace << QStringLiteral("~Main") << QStringLiteral("~VhLanguages") << QStringLiteral("~VhConsts");
+    trace << QStringLiteral("~Main");
+    trace << QStringLiteral("~VhLanguages");
+    StopVhLanguages();
+    trace << QStringLiteral("~VhConsts");
     StopVhConsts();
     trace << QStringLiteral("~VhLib");
     StopVhLib();

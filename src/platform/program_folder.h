@@ -1,0 +1,12 @@
+#pragma once
+// Where the program's own files lie. Works before the application object exists, because the
+// shared units start before it.
+#include <QString>
+
+// The folder of the running program file, with a trailing "/".
+QString ProgramFolder();
+
+// The data folder `name` ("Langs", "Sounds") beside the program, else in
+// ../share/tickwell/ of an installed layout; with a trailing "/". When neither exists the
+// folder beside the program is returned, so callers simply find no files.
+QString FindDataFolder(const QString& name);
