@@ -1,6 +1,6 @@
 // The stopwatch that survives the program's end: its stamps, flags and laps go to the settings
 // store shortly after each change and when the window is destroyed, and come back once at
-// start-up. Also the main window's own option keys that have a home here already.
+// start-up.
 //
 // The engine counts in UTC-based stamps; the file keeps local wall-clock stamps, so the
 // conversion happens here, in both directions. Laps are durations and need none.
@@ -101,34 +101,10 @@ void TMainForm::tmrSaveResultsTimer()
     }
 }
 
-void TMainForm::ReadTimeFormatSetting()
-{
-    TimeFormat = AppIni ? AppIni->ReadInteger(QStringLiteral("TimeFormat"), 1) : 1;
-    if (auto* item = findChild<QAction*>(QStringLiteral("miTimeFormat") + QString::number(TimeFormat)))
-        item->setChecked(true);
-}
-
-void TMainForm::ReadMetronomeSetting()
-{
-    if (AppIni)
-        miMetronomeOn->setChecked(AppIni->ReadBool(InstancePrefix() + QStringLiteral("MetronomeOn"), false));
-}
-
 void TMainForm::ConnectStateSaving()
 {
     connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
     // While this window lives, a save that fails on its own (a full disk, say) is reported
     // like an action's error: shown when its message begins with a blank.
     SetBackgroundErrorHandler([this](const std::exception& e) { HandleActionError(QString::fromUtf8(e.what())); });
-}
-
-void TMainForm::SaveStateOnDestroy()
-{
-    SetBackgroundErrorHandler(nullptr);
-    // Errors are dropped: there is no one left to tell, and the next start reads what the
-    // last successful save left.
-    try {
-        SaveStopwatchState();
-    } catch (...) {
-    }
 }
