@@ -6,6 +6,7 @@
 #include "settings/instance.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -144,8 +145,11 @@ TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
 
 TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
 {
-    path = dir.filePath(QStringLiteral("gone/Data.ini")); // its folder does not exist
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    path = folder + QStringLiteral("/Data.ini");
+    QDir().mkpath(folder);
     Run();
+    QDir(folder).removeRecursively(); // the file's folder goes away while the program runs
     QStringList shown;
     form->ShowError = [&](const QString& text) { shown << text; };
     form->actStartExecute();
