@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QTest>
+#include <QAction>
 #include <QToolBar>
 
 namespace {
@@ -65,6 +66,12 @@ int main(int argc, char** argv)
         // Narrowed until the tool bar shows images only.
         form.resize(form.TextButtonWidthLimit - 1, form.height());
         Save(form, folder + QStringLiteral("/narrow-image-only-toolbar%1.png").arg(suffix));
+
+        // The night theme.
+        form.resize(704, form.height());
+        form.actChangeTheme->trigger();
+        Save(form, folder + QStringLiteral("/night%1.png").arg(suffix));
+        form.actChangeTheme->trigger();
     }
     {
         // The whole screen with a total past one day.
