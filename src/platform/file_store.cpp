@@ -42,26 +42,7 @@ void SyncFolder(const QString& folder)
         ::close(fd);
     }
 }
-TFileStamp FromStat(const struct stat& st)
-{
-    TFileStamp s;
-    s.exists = true;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.changedNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
 } // namespace
-
-TFileStamp StampOfFile(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return FromStat(st);
-}
 
 TFileLock::TFileLock(const QString& lockPath)
 {
@@ -84,7 +65,7 @@ TFileLock::~TFileLock()
         ::close(fd_); // closing the last descriptor releases the lock
 }
 
-TFileStamp WriteFileAtomically(const QString& path, const QByteArray& data)
+void WriteFileAtomically(const QString& path, const QByteArray& data)
 {
     QString target = path;
     const QFileInfo info(path);
@@ -120,23 +101,16 @@ TFileStamp WriteFileAtomically(const QString& path, const QByteArray& data)
         Fail(QStringLiteral("Cannot replace file"), target, error);
     }
     SyncFolder(QFileInfo(target).absolutePath());
-    return StampOfFile(target);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, TFileStamp* stamp)
+bool ReadWholeFile(const QString& path, QByteArray& data)
 {
     data.clear();
-    if (stamp)
-        *stamp = {};
     QFile file(path);
     if (!file.exists())
         return false;
     if (!file.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("Cannot open file"), path, EACCES);
-    struct stat st {};
-    // The open file's own stamp: the version read, even if the name is replaced meanwhile.
-    if (stamp && ::fstat(file.handle(), &st) == 0)
-        *stamp = FromStat(st);
     data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         Fail(QStringLiteral("Cannot read file"), path, EIO);

@@ -25,24 +25,12 @@ private:
     int fd_ = -1;
 };
 
-// Identity of one version of a file: a rewrite by anyone changes it.
-struct TFileStamp {
-    bool exists = false;
-    quint64 device = 0, inode = 0;
-    qint64 size = 0, modifiedNs = 0, changedNs = 0;
-    bool operator==(const TFileStamp&) const = default;
-};
-
 // Replaces path with data so that the file is either the old one or the new one, whatever
 // happens meanwhile: written to a temporary file beside it, flushed to the disk, renamed over
 // it. A symbolic link is followed and its target replaced. Throws EFileError on failure, and
 // the old file is then untouched. Callers hold a lock: the temporary file's name is fixed.
-// Returns the stamp of the new file.
-TFileStamp WriteFileAtomically(const QString& path, const QByteArray& data);
+void WriteFileAtomically(const QString& path, const QByteArray& data);
 
 // Reads the whole file. Returns false when it does not exist; throws EFileError when it exists
-// but cannot be read. stamp, when given, identifies the version that was read.
-bool ReadWholeFile(const QString& path, QByteArray& data, TFileStamp* stamp = nullptr);
-
-// The stamp of the file as it is now; exists is false when there is none.
-TFileStamp StampOfFile(const QString& path);
+// but cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray& data);

@@ -50,9 +50,9 @@ struct TAppIni::Impl {
     QList<TChange> changes;
     int updateDepth = 0;
     quint64 fileWrites = 0;
-    // The file's version that doc matches; while the file still has it, a write need not
-    // read it back.
-    TFileStamp docStamp;
+    // The file's bytes that doc was made from; while the file still holds them, a write
+    // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
+    QByteArray docBytes;
     QString documentsFolder, soundsFolder, tempFolder;
 
     void Note(const QString& name, std::optional<QString> value)
@@ -91,28 +91,26 @@ struct TAppIni::Impl {
             return;
         }
         TFileLock lock(LockName());
-        const TFileStamp now = StampOfFile(fileName);
-        if (!now.exists || (docStamp.exists && now == docStamp)) {
+        QByteArray bytes;
+        const bool exists = ReadWholeFile(fileName, bytes);
+        if (!exists || bytes == docBytes) {
             // No file, or the one doc was made from: doc holds all there is to keep.
-            docStamp = WriteFileAtomically(fileName, doc.Serialize());
+            QByteArray written = doc.Serialize();
+            WriteFileAtomically(fileName, written);
+            docBytes = std::move(written);
         } else {
-            QByteArray bytes;
-            TFileStamp read;
-            TIniDocument merged;
-            if (ReadWholeFile(fileName, bytes, &read))
-                merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
-            else
-                merged = doc;
+            TIniDocument merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
             for (const TChange& c : std::as_const(changes)) {
                 if (c.value)
                     merged.SetValue(MainSection, c.name, *c.value);
                 else
                     merged.Remove(MainSection, c.name);
             }
-            const TFileStamp written = WriteFileAtomically(fileName, merged.Serialize());
+            QByteArray written = merged.Serialize();
+            WriteFileAtomically(fileName, written);
             // Reads now see the file as written, other copies' values included.
             doc = std::move(merged);
-            docStamp = written;
+            docBytes = std::move(written);
         }
         ++fileWrites;
         ForgetChanges();
@@ -123,17 +121,16 @@ struct TAppIni::Impl {
     void Load()
     {
         QByteArray bytes;
-        docStamp = {};
+        docBytes.clear();
         try {
-            TFileStamp read;
-            if (!ReadWholeFile(fileName, bytes, &read))
+            if (!ReadWholeFile(fileName, bytes))
                 return;
             bool utf8Bom = false;
             QString text = TIniDocument::Decode(bytes, &utf8Bom);
             if (!utf8Bom) {
                 TFileLock lock(LockName());
                 // Another copy may have converted or rewritten it meanwhile.
-                if (ReadWholeFile(fileName, bytes, &read))
+                if (ReadWholeFile(fileName, bytes))
                     text = TIniDocument::Decode(bytes, &utf8Bom);
                 if (!utf8Bom) {
                     QString lines = text;
@@ -142,11 +139,12 @@ struct TAppIni::Impl {
                     if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n')))
                         lines += QLatin1Char('\n');
                     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-                    read = WriteFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + lines.toUtf8());
+                    bytes = QByteArray("\xEF\xBB\xBF") + lines.toUtf8();
+                    WriteFileAtomically(fileName, bytes);
                 }
             }
             doc = TIniDocument::Parse(text);
-            docStamp = read;
+            docBytes = bytes;
         } catch (const EFileError& e) {
             // Start-up goes on with what could be read; a later write reports the problem.
             qWarning("%s", e.what());
@@ -169,7 +167,7 @@ void TAppIni::SetFileName(const QString& fileName)
         return;
     d->fileName = fileName;
     d->doc = TIniDocument();
-    d->docStamp = {};
+    d->docBytes.clear();
     d->ForgetChanges();
     // An empty name would select the per-user registry store on the system this design came
     // from; that backend is not provided here, so the values then live in memory only.
