@@ -142,11 +142,17 @@ INSTANTIATE_TEST_SUITE_P(VhMessage, FourLinesTable,
 TEST_F(MessageTest, SixLinesAreShownAsFour)
 {
     QString shownText;
+    bool allRoom = false, buttonsBelowText = false;
     TVhMessageForm::SetAutoAnswer([&](TVhMessageForm& form) {
         shownText = form.lblInfo->text();
+        // The four lines are not clipped, and the buttons do not cover them.
+        allRoom = form.lblInfo->heightForWidth(form.lblInfo->width()) <= form.lblInfo->height();
+        buttonsBelowText = form.btnOk->y() >= form.lblInfo->geometry().bottom();
         form.accept();
     });
     TVhMessageForm::Run(QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix"), false);
+    EXPECT_TRUE(allRoom);
+    EXPECT_TRUE(buttonsBelowText);
     EXPECT_EQ(shownText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))),
               QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}));
 }
