@@ -61,6 +61,15 @@ void TStopwatch::AddLap()
     LapStartStamp = now;
 }
 
+bool TStopwatch::DeleteLap(qsizetype k)
+{
+    if (k < 0 || k >= Laps.size())
+        return false;
+    Laps.removeAt(k);
+    LapStartStamp = StartStamp + (Laps.isEmpty() ? 0.0 : Laps.last());
+    return true;
+}
+
 void TStopwatch::Clear()
 {
     Laps.clear();

@@ -44,6 +44,10 @@ public:
 
     // Stamp, append the total, restart the lap.
     void AddLap();
+    // Removes lap k (0 = oldest) and lets the lap in progress run on from the newest remaining
+    // total (from the start when none is left). Totals of the other laps do not change; the
+    // lap after a removed one simply grows by its time. False when k is out of range.
+    bool DeleteLap(qsizetype k);
     // Empties the laps and the layout flags; the stamps keep their values until the next start.
     void Clear();
 

@@ -1,5 +1,8 @@
 #include "main/laps_view.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -17,6 +20,15 @@ void TLapsModel::Append()
     endInsertRows();
 }
 
+void TLapsModel::Remove(int row)
+{
+    if (row < 0 || row >= count_)
+        return;
+    beginRemoveRows({}, row, row);
+    --count_;
+    endRemoveRows();
+}
+
 namespace {
 class TLapsDelegate final : public QStyledItemDelegate {
 public:
@@ -24,26 +36,14 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
-        if (!view_->RowTexts)
-            return;
-        const TLapRowTexts t = view_->RowTexts(index.row());
-        const QRect r = option.rect.adjusted(8, 0, -8, 0);
-        p->save();
-        p->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                              : QPalette::Text));
-        const int third = r.width() / 3;
-        p->drawText(QRect(r.left(), r.top(), third, r.height()), Qt::AlignVCenter | Qt::AlignLeft, t.name);
-        p->drawText(QRect(r.left() + third, r.top(), third, r.height()), Qt::AlignVCenter | Qt::AlignRight,
-                    t.time);
-        p->drawText(QRect(r.left() + 2 * third, r.top(), r.width() - 2 * third, r.height()),
-                    Qt::AlignVCenter | Qt::AlignRight, t.total);
-        p->restore();
+        if (view_->DrawItem)
+            view_->DrawItem(p, index.row(), view_->RowRect(index.row()), option.state & QStyle::State_Selected);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {option.rect.width(), 36};
+        // A row spans the visible width, scroll bar or not.
+        return {view_->viewport()->width(), view_->ItemHeight()};
     }
 
 private:
@@ -59,6 +59,11 @@ TLapsView::TLapsView(QWidget* parent) : QListView(parent), model_(new TLapsModel
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setResizeMode(QListView::Adjust);
 }
 
 int TLapsView::ItemIndex() const
@@ -75,4 +80,72 @@ void TLapsView::SetItemIndex(int row)
         return;
     }
     setCurrentIndex(model_->index(row));
+}
+
+int TLapsView::RowAt(QPoint pos) const
+{
+    const QModelIndex i = indexAt(pos);
+    return i.isValid() ? i.row() : -1;
+}
+
+QRect TLapsView::RowRect(int row) const
+{
+    // The view lays rows out lazily after a scroll bar comes or goes; a row is always exactly
+    // as wide as what can be seen.
+    QRect r = visualRect(model_->index(row));
+    r.setWidth(viewport()->width() - r.x());
+    return r;
+}
+
+void TLapsView::SetItemHeight(int height)
+{
+    if (height == itemHeight_)
+        return;
+    itemHeight_ = height;
+    // Uniform sizes are cached from the first row; a new height needs a fresh layout.
+    scheduleDelayedItemsLayout();
+}
+
+void TLapsView::mouseMoveEvent(QMouseEvent* e)
+{
+    QListView::mouseMoveEvent(e);
+    if (MouseMove)
+        MouseMove(e->position().toPoint());
+}
+
+void TLapsView::leaveEvent(QEvent* e)
+{
+    QListView::leaveEvent(e);
+    if (MouseLeave)
+        MouseLeave();
+}
+
+void TLapsView::mousePressEvent(QMouseEvent* e)
+{
+    // The list selects the row under the pointer first, as a list box does before its owner
+    // hears of the press.
+    QListView::mousePressEvent(e);
+    suppressMenu_ = MouseDown && MouseDown();
+}
+
+void TLapsView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+        if (DeleteKey)
+            DeleteKey();
+        return;
+    }
+    QListView::keyPressEvent(e);
+}
+
+void TLapsView::contextMenuEvent(QContextMenuEvent* e)
+{
+    // A right click on a row's delete button has already removed the lap; a menu for the
+    // row that moved under the pointer would only surprise.
+    if (std::exchange(suppressMenu_, false) && e->reason() == QContextMenuEvent::Mouse)
+        return;
+    if (ContextPopup)
+        ContextPopup(e->pos());
+    if (PopupMenu)
+        PopupMenu->exec(e->globalPos());
 }

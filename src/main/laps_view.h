@@ -1,6 +1,8 @@
 #pragma once
-// The laps list: one row per lap, newest at the top. It holds no lap data; each row asks the
-// main window for its texts when it is painted, so only visible rows cost anything.
+// The laps list: one row per lap, newest at the top. It holds no lap data and paints nothing
+// itself: each visible row is handed to DrawItem, and mouse, key and context-menu events go to
+// the hooks, so the main window keeps all the row rules in one place. Only visible rows are
+// painted, so the number of laps does not change the cost of a repaint.
 #include <QAbstractListModel>
 #include <QListView>
 #include <functional>
@@ -12,29 +14,46 @@ public:
     QVariant data(const QModelIndex&, int) const override { return {}; }
     void SetCount(int count);
     void Append();
+    void Remove(int row);
 
 private:
     int count_ = 0;
-};
-
-struct TLapRowTexts {
-    QString name;  // "Lap 3"
-    QString time;  // the lap's own time
-    QString total; // the total at the lap
 };
 
 class TLapsView final : public QListView {
     Q_OBJECT
 public:
     explicit TLapsView(QWidget* parent = nullptr);
-    // Row r shows lap (count - r - 1).
-    std::function<TLapRowTexts(int row)> RowTexts;
+
+    std::function<void(QPainter*, int row, const QRect& rowRect, bool selected)> DrawItem;
+    std::function<void(QPoint)> MouseMove;
+    std::function<void()> MouseLeave;
+    std::function<bool()> MouseDown; // true when the press did its own work (a deletion)
+    std::function<void()> DeleteKey;
+    std::function<void(QPoint)> ContextPopup; // before the menu opens
+    QMenu* PopupMenu = nullptr;
+
     TLapsModel* Model() const { return model_; }
+    int Count() const { return model_->rowCount(); }
     void SetCount(int count) { model_->SetCount(count); }
     void AppendLap() { model_->Append(); }
+    void RemoveRow(int row) { model_->Remove(row); }
     int ItemIndex() const;
     void SetItemIndex(int row);
+    int RowAt(QPoint pos) const;
+    QRect RowRect(int row) const;
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     TLapsModel* model_;
+    int itemHeight_ = 36;
+    bool suppressMenu_ = false;
 };

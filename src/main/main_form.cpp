@@ -1,82 +1,50 @@
+// Creation of the main window: actions, menus, tool bar, controls, command messages.
 #include "main/main_form.h"
 #include "shared/vh_lib.h"
 
 #include "core/command_messages.h"
-#include "floating/floating_form.h"
 #include "main/command_event.h"
+#include "main/image_lists.h"
 #include "main/laps_view.h"
+#include "main/readout_label.h"
+#include "main/splitter_bar.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent), Watch(clock)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Tickwell"));
+    setWindowIcon(AppIcon());
     TimeSeparator = LocaleTimeSeparator(QLocale());
+    ButtonImages = &ilMain16();
 
     CreateActions();
     CreateExportActions();
+    for (auto [action, image] : {std::pair{actCopy, 10}, {actSave, 4}, {actLoad, 19}, {actPrint, 5}})
+        actionImages_.insert(action, image);
     CreateMenus();
+    CreateToolBar();
     CreateControls();
-
-    tmrSaveResults = new QTimer(this);
-    tmrSaveResults->setObjectName(QStringLiteral("tmrSaveResults"));
-    tmrSaveResults->setSingleShot(true);
-    tmrSaveResults->setInterval(1000);
-
-    CreateFloatingForm();
-
-    RefreshThread = std::make_unique<TTimerThread>(
-        this, TTimerThread::Hooks{
-                  [this] { Watch.StampNow(); },
-                  [this] {
-                      if (!destroying_)
-                          UpdateDisplay(true);
-                  },
-                  [this] { return RefreshInterval.load(); },
-              });
-
-    resize(704, 521);
-}
-
-TMainForm::~TMainForm()
-{
-    // FormDestroy: let the thread go first, so no update reaches a half-destroyed window.
-    destroying_ = true;
-    if (RefreshThread)
-        RefreshThread->StopThread();
-    RefreshThread.reset();
-    DestroyFloatingForm();
-}
-
-void TMainForm::ApplySettings()
-{
-    actResetExecute();
-    UpdateActionStates();
-    if (AppIni)
-        miShowFloatingWindow->setChecked(
-            AppIni->ReadBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), false));
-    FloatingLoadSettings();
-    if (miShowFloatingWindow->isChecked() && FloatingForm)
-        FloatingForm->show();
+    FormCreate();
 }
 
 void TMainForm::CreateActions()
 {
-    auto make = [this](const char* name, const QString& caption, const QString& hint,
-                       const QKeySequence& key, auto handler) {
+    auto make = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& key,
+                       int image, auto handler) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
@@ -86,22 +54,49 @@ void TMainForm::CreateActions()
         a->setShortcutContext(Qt::ApplicationShortcut);
         connect(a, &QAction::triggered, this, handler);
         addAction(a);
+        if (image >= 0)
+            actionImages_.insert(a, image);
         return a;
     };
-    actStart = make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, &TMainForm::actStartExecute);
-    actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, &TMainForm::actStopExecute);
+    actExit = make("actExit", tr("Exit"), tr("Exit"), {}, 12, &TMainForm::actExitExecute);
+    actStart = make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
+    actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
     actStop->setEnabled(false);
-    actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, &TMainForm::actLapExecute);
+    actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, 0, &TMainForm::actLapExecute);
     actLap->setEnabled(false);
-    actReset = make("actReset", tr("Reset"), tr("Reset Results"), Qt::Key_F5, &TMainForm::actResetExecute);
-    actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, [] {});
+    actReset = make("actReset", tr("Reset"), tr("Reset Results"), Qt::Key_F5, 6, &TMainForm::actResetExecute);
+    actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, 2, &TMainForm::actDeleteExecute);
     actDelete->setEnabled(false);
-    actExit = make("actExit", tr("Exit"), tr("Exit"), {}, &TMainForm::actExitExecute);
+    actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
+                          &TMainForm::actOpenWebsiteExecute);
+    actHomePage = make("actHomePage", tr("Tickwell Home Page"), tr("Tickwell Home Page"), {}, 11,
+                       &TMainForm::actHomePageExecute);
+    actHelp = make("actHelp", tr("Help"), tr("Help"), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
+    actDonate = make("actDonate", tr("Donate"), tr("Donate"), {}, 16, &TMainForm::actDonateExecute);
+    actRate = make("actRate", tr("Rate and review"), tr("Rate and review"), {}, 30, &TMainForm::actRateExecute);
+    actRate->setVisible(false);
+    actBellrise = make("actBellrise", tr("Bellrise Home Page"), tr("Bellrise Home Page"), {}, 17,
+                       &TMainForm::actBellriseExecute);
+    actAutostart = make("actAutostart", tr("Run at Windows startup"), tr("Run at Windows startup"), {}, -1,
+                        &TMainForm::actAutostartExecute);
+    actAutostart->setCheckable(true);
+    actFullscreen = make("actFullscreen", tr("Full Screen"), tr("Full Screen"), Qt::Key_F11, 18,
+                         &TMainForm::actFullscreenExecute);
+    actChangeTheme = make("actChangeTheme", tr("Night Mode"), tr("Night Mode"), {}, 27,
+                          &TMainForm::actChangeThemeExecute);
+    actChangeTheme->setCheckable(true);
+    actCreateScreenshots = make("actCreateScreenshots", QString(), QString(),
+                                QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
+                                &TMainForm::actCreateScreenshotsExecute);
 }
 
 void TMainForm::CreateMenus()
 {
-    miFile = menuBar()->addMenu(tr("&File"));
+    QMenuBar* mmMain = menuBar();
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+
+    miFile = mmMain->addMenu(tr("File"));
+    miFile->setObjectName(QStringLiteral("miFile"));
     miFile->addAction(actCopy);
     miFile->addSeparator();
     miFile->addAction(actSave);
@@ -111,13 +106,20 @@ void TMainForm::CreateMenus()
     miFile->addSeparator();
     miFile->addAction(actExit);
 
-    miStopwatch = menuBar()->addMenu(tr("&Stopwatch"));
+    miStopwatch = mmMain->addMenu(tr("Stopwatch"));
+    miStopwatch->setObjectName(QStringLiteral("miStopwatch"));
     miStopwatch->addAction(actStart);
     miStopwatch->addAction(actStop);
+    miStopwatch->addSeparator();
     miStopwatch->addAction(actLap);
     miStopwatch->addAction(actReset);
+    miStopwatch->addSeparator();
+    miStopwatch->addAction(actOpenWebsite);
+    miStopwatch->addSeparator();
+    miStopwatch->addAction(actDelete);
 
-    miOptions = menuBar()->addMenu(tr("&Options"));
+    miOptions = mmMain->addMenu(tr("Options"));
+    miOptions->setObjectName(QStringLiteral("miOptions"));
     miTimeFormat = miOptions->addMenu(tr("Time format"));
     miTimeFormat->setObjectName(QStringLiteral("miTimeFormat"));
     TimeFormatGroup = new QActionGroup(this);
@@ -143,76 +145,181 @@ void TMainForm::CreateMenus()
         miMetronomeOnClick();
     });
     CreateFloatingMenuItem(miOptions);
+    miOptions->addSeparator();
+    miOptions->addAction(actAutostart);
+    miOptions->addAction(actChangeTheme);
+    miStayOnTop = miOptions->addAction(tr("Stay on top"));
+    miStayOnTop->setObjectName(QStringLiteral("miStayOnTop"));
+    miStayOnTop->setCheckable(true);
+    connect(miStayOnTop, &QAction::triggered, this, [this] {
+        miStayOnTop->setChecked(StayOnTop);
+        miStayOnTopClick();
+    });
+    miOptions->addAction(actFullscreen);
+    miOptions->addSeparator();
+    miLanguage = miOptions->addMenu(tr("Language"));
+    miLanguage->setObjectName(QStringLiteral("miLanguage"));
+
+    miHelps = mmMain->addMenu(tr("Help"));
+    miHelps->setObjectName(QStringLiteral("miHelps"));
+    miHelps->addAction(actHelp);
+    miHelps->addSeparator();
+    miHelps->addAction(actHomePage);
+    miHelps->addAction(actBellrise);
+    miHelps->addSeparator();
+    miHelps->addAction(actRate);
+    miHelps->addAction(actDonate);
+
+    pmMain = new QMenu(this);
+    pmMain->setObjectName(QStringLiteral("pmMain"));
+    pmMain->addAction(actDelete);
+    pmiDelete = actDelete;
+}
+
+void TMainForm::CreateToolBar()
+{
+    tbrMain = new QToolBar(this);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setMovable(false);
+    tbrMain->setFloatable(false);
+    tbrMain->setContextMenuPolicy(Qt::PreventContextMenu);
+    tbrMain->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, tbrMain);
+
+    auto button = [this](QAction* action, const char* name) {
+        tbrMain->addAction(action);
+        auto* b = qobject_cast<QToolButton*>(tbrMain->widgetForAction(action));
+        b->setObjectName(QLatin1String(name));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return b;
+    };
+    auto separator = [this](const char* name) {
+        QAction* s = tbrMain->addSeparator();
+        s->setObjectName(QLatin1String(name));
+        return s;
+    };
+    tbCopy = button(actCopy, "tbCopy");
+    tbSave = button(actSave, "tbSave");
+    tbOpenWebsite = button(actOpenWebsite, "tbOpenWebsite");
+    tbPrint = button(actPrint, "tbPrint");
+    tbSepr1 = separator("tbSepr1");
+    tbChangeTheme = button(actChangeTheme, "tbChangeTheme");
+    separator("tbSepr2");
+    tbFullscreen = button(actFullscreen, "tbFullscreen");
+    separator("tbSepr3");
+
+    // tbAdd has no action: it starts another copy.
+    tbAdd = new QToolButton(tbrMain);
+    tbAdd->setObjectName(QStringLiteral("tbAdd"));
+    tbAdd->setText(tr("Add"));
+    tbAdd->setToolTip(tr("Add"));
+    tbAdd->setAutoRaise(true);
+    tbAdd->setFocusPolicy(Qt::NoFocus);
+    connect(tbAdd, &QToolButton::clicked, this, &TMainForm::tbAddClick);
+    tbrMain->addWidget(tbAdd);
+    separator("tbSepr4");
+
+    tbHomePage = button(actHomePage, "tbHomePage");
+    tbDonate = button(actDonate, "tbDonate");
+    tbRate = button(actRate, "tbRate");
+    tbHelp = button(actHelp, "tbHelp");
+    tbSeprBellrise = separator("tbSeprBellrise");
+
+    // The sibling product's button shows its own name, not the action's translated caption.
+    tbBellrise = new QToolButton(tbrMain);
+    tbBellrise->setObjectName(QStringLiteral("tbBellrise"));
+    tbBellrise->setText(QStringLiteral("Bellrise"));
+    tbBellrise->setToolTip(actBellrise->toolTip());
+    tbBellrise->setAutoRaise(true);
+    tbBellrise->setFocusPolicy(Qt::NoFocus);
+    connect(tbBellrise, &QToolButton::clicked, actBellrise, &QAction::trigger);
+    tbBellriseItem = tbrMain->addWidget(tbBellrise);
+
+    for (QToolButton* b : {tbCopy, tbSave, tbOpenWebsite, tbPrint, tbBellrise})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void TMainForm::CreateControls()
 {
-    auto* top = new QWidget;
-    top->setObjectName(QStringLiteral("pnlTime"));
-    lblTimeLap = new QLabel(top);
-    lblTimeLap->setObjectName(QStringLiteral("lblTimeLap"));
-    lblTimeLap->setAlignment(Qt::AlignCenter);
-    lblTime = new QLabel(top);
-    lblTime->setObjectName(QStringLiteral("lblTime"));
-    lblTime->setAlignment(Qt::AlignCenter);
-    // The readout's face; the font is registered once for the process.
-    static const bool digitsLoaded = LoadResourceFont(QStringLiteral("A_DIGITS"));
-    Q_UNUSED(digitsLoaded);
-    QFont big = lblTime->font();
-    big.setFamily(DigitsFontName());
-    big.setPointSize(72);
-    lblTime->setFont(big);
-    QFont small = lblTimeLap->font();
-    small.setFamily(DigitsFontName());
-    small.setPointSize(24);
-    lblTimeLap->setFont(small);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("pnlClient"));
+    client->installEventFilter(this);
 
-    btnStart = new QPushButton(actStart->text(), top);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStart->setMinimumHeight(36);
-    connect(btnStart, &QPushButton::clicked, this, &TMainForm::btnStartClick);
-    btnReset = new QPushButton(actReset->text(), top);
+    pnlTop = new QWidget(client);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setAutoFillBackground(true);
+    pnlTop->installEventFilter(this);
+
+    lblTimeLap = new TReadoutLabel(pnlTop);
+    lblTimeLap->setObjectName(QStringLiteral("lblTimeLap"));
+    lblTime = new TReadoutLabel(pnlTop);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    QFont big = lblTime->font();
+    big.setPixelSize(40);
+    lblTime->setFont(big);
+    // The fit works in points from here on.
+    big.setPointSize(qMax(4, qRound(big.pixelSize() * 72.0 / lblTime->logicalDpiY())));
+    lblTime->setFont(big);
+    QFont lapFont = lblTimeLap->font();
+    lapFont.setPointSize(qMax(4, qRound(24 * 72.0 / lblTimeLap->logicalDpiY())));
+    lblTimeLap->setFont(lapFont);
+    connect(lblTime, &TReadoutLabel::clicked, this, &TMainForm::pnlTopClick);
+    connect(lblTimeLap, &TReadoutLabel::clicked, this, &TMainForm::pnlTopClick);
+
+    QFont buttonFont = font();
+    buttonFont.setBold(true);
+    buttonFont.setPixelSize(16);
+    btnReset = new QPushButton(actReset->text(), pnlTop);
     btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReset->setMinimumHeight(36);
+    btnReset->setFont(buttonFont);
     btnResetAction = actReset;
     connect(btnReset, &QPushButton::clicked, this, [this] {
         if (btnResetAction->isEnabled())
             btnResetAction->trigger();
     });
+    btnStart = new QPushButton(actStart->text(), pnlTop);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnStart->setFont(buttonFont);
+    connect(btnStart, &QPushButton::clicked, this, &TMainForm::btnStartClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    auto* v = new QVBoxLayout(top);
-    v->addWidget(lblTimeLap);
-    v->addWidget(lblTime, 1);
-    v->addLayout(buttons);
+    btnExitFullScreen = new QPushButton(pnlTop);
+    btnExitFullScreen->setObjectName(QStringLiteral("btnExitFullScreen"));
+    btnExitFullScreen->setToolTip(tr("Exit Full Screen"));
+    btnExitFullScreen->setFlat(true);
+    btnExitFullScreen->setFocusPolicy(Qt::NoFocus);
+    btnExitFullScreen->hide();
+    connect(btnExitFullScreen, &QPushButton::clicked, this, &TMainForm::actFullscreenExecute);
 
-    lbAlarmView = new TLapsView;
-    lbAlarmView->RowTexts = [this](int row) {
-        const qsizetype k = Watch.Laps.size() - row - 1;
-        TLapRowTexts t;
-        if (k < 0 || k >= Watch.Laps.size())
-            return t;
-        const double total = Watch.Laps[k];
-        const double lap = k == 0 ? total : total - Watch.Laps[k - 1];
-        t.name = actLap->text() + QLatin1Char(' ') + QString::number(k + 1);
-        t.time = FormatElapsed(lap);
-        t.total = FormatElapsed(total);
-        return t;
+    spltMain = new TSplitterBar(client);
+    spltMain->Dragged = [this](int top) {
+        // Neither panel goes below the bar's minimum by a drag.
+        const int below = spltMain->parentWidget()->height() - top - spltMain->height();
+        const int maxLaps = spltMain->parentWidget()->height() - spltMain->height() - spltMain->MinSize;
+        if (maxLaps < spltMain->MinSize)
+            return;
+        SetLapsHeight(qBound(spltMain->MinSize, below, maxLaps));
     };
+
+    pnlLaps = new QWidget(client);
+    pnlLaps->setObjectName(QStringLiteral("pnlLaps"));
+    pnlLaps->installEventFilter(this);
+    auto* lapsLayout = new QVBoxLayout(pnlLaps);
+    lapsLayout->setContentsMargins(4, 1, 4, 4);
+    lbAlarmView = new TLapsView;
+    lapsLayout->addWidget(lbAlarmView);
+    lbAlarmView->PopupMenu = pmMain;
+    lbAlarmView->DrawItem = [this](QPainter* p, int row, const QRect& r, bool selected) {
+        lbAlarmViewDrawItem(p, row, r, selected);
+    };
+    lbAlarmView->MouseMove = [this](QPoint pos) { lbAlarmViewMouseMove(pos); };
+    lbAlarmView->MouseLeave = [this] { lbAlarmViewMouseLeave(); };
+    lbAlarmView->MouseDown = [this] { return lbAlarmViewMouseDown(); };
+    lbAlarmView->DeleteKey = [this] { actDeleteExecute(); };
+    lbAlarmView->ContextPopup = [this](QPoint pos) { lbAlarmViewContextPopup(pos); };
     connect(lbAlarmView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateActionStates(); });
 
-    auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->setObjectName(QStringLiteral("spltMain"));
-    splitter->addWidget(top);
-    splitter->addWidget(lbAlarmView);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    setCentralWidget(splitter);
+    setCentralWidget(client);
     btnStart->setFocus();
 }
 
@@ -248,4 +355,22 @@ void TMainForm::RestartSaveResults()
 {
     tmrSaveResults->stop();
     tmrSaveResults->start();
+}
+
+void TMainForm::SetActionImage(QAction* action, int index)
+{
+    actionImages_.insert(action, index);
+    action->setIcon(ButtonImages->Icon(index));
+}
+
+void TMainForm::ApplyImages()
+{
+    for (auto it = actionImages_.cbegin(); it != actionImages_.cend(); ++it)
+        it.key()->setIcon(ButtonImages->Icon(it.value()));
+    tbAdd->setIcon(ButtonImages->Icon(31));
+    tbBellrise->setIcon(ButtonImages->Icon(17));
+    const int s = ButtonImages->Size();
+    tbrMain->setIconSize(QSize(s, s));
+    btnExitFullScreen->setIcon(ButtonImages->Icon(IsLightTheme() ? 26 : 29));
+    btnExitFullScreen->setIconSize(QSize(s, s));
 }

@@ -1,12 +1,22 @@
 #pragma once
 // The main window. It owns the stopwatch (TStopwatch holds the stamps; the operations here
 // add the parts that touch controls), the refresh thread, the floating window and every
-// control. Time formatting rules live in core/format_elapsed, not here.
+// control. Time formatting rules live in core/format_elapsed, gradient and snapping
+// arithmetic in core/gradient and core/snapping: this class only applies them.
+//
+// One class, several files: main_form.cpp (creation, actions, menus, tool bar, command
+// messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
+// main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
+// main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
+// main_form_engine.cpp (start/stop/lap/reset glue), main_form_seams.cpp (steps other areas fill).
 
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
+#include "main/readout_label.h"
 
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -15,12 +25,23 @@
 
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QTimer;
-class TLapsView;
+class QToolBar;
+class QToolButton;
 class TFloatingForm;
+class TImageList;
+class TLapsView;
+
+class TSplitterBar;
+
+struct TLapRowTexts {
+    QString name;  // "Lap 3"
+    QString time;  // the lap's own time
+    QString total; // the total at the lap
+};
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -29,7 +50,7 @@ public:
     explicit TMainForm(const IClock& clock, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Applies the saved options and state; runs once after construction.
+    // Applies the saved options and state, in a fixed order; runs once after construction.
     void ApplySettings();
 
     // --- engine (main_form_engine.cpp)
@@ -46,7 +67,56 @@ public:
     QString FormatElapsed(double duration) const;
     void miTimeFormatClick(QAction* sender);
     QString CaptionText() const;
+
+    // --- lifecycle (main_form_lifecycle.cpp)
+    void tmrLazySaveSettingsTimer();
+    void tmrRecheckAfterShowTimer();
+    void pnlTopClick();
+
+    // --- layout (main_form_layout.cpp)
+    void pnlTopResize();
+    void ChooseRefreshInterval();
     void RefitReadouts();
+    void FormResize();
+    void UpdateToolbarThresholds();
+    void KeepPanelHeights();
+    void RestartLazySave();
+    void pnlLapsResize();
+    void ApplyDpiMetrics();
+    // Where a window the program moves itself lands: snapped to the work area's edges and to
+    // the other copies' windows. X11 window managers move title-bar drags themselves, so only
+    // the program's own placements pass through here.
+    QPoint SnapPosition(QPoint proposed) const;
+    // The client area in the platform's sense: everything below the menu bar.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    int LapsHeight() const;
+    void SetLapsHeight(int height);
+    // The left edge a tool-bar item has when the bar lays everything out at full width.
+    int ToolbarItemLeft(QWidget* item) const;
+
+    // --- laps list (main_form_laps.cpp)
+    int LapIndexOfRow(int row) const;
+    TLapRowTexts LapRowTexts(int row) const;
+    void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
+    void lbAlarmViewMouseMove(QPoint pos);
+    void lbAlarmViewMouseLeave();
+    // True when the press deleted a lap.
+    bool lbAlarmViewMouseDown();
+    void lbAlarmViewContextPopup(QPoint pos);
+    void actDeleteExecute();
+    void RepaintRow(int row);
+    // The delete button of a row, in the coordinates of the rectangle given.
+    QRect DeleteButtonRect(const QRect& rowRect) const;
+    bool IsOverDeleteButton(const QRect& rowRect) const;
+
+    // --- themes and modes (main_form_theme.cpp)
+    bool IsLightTheme() const;
+    void SetLightTheme(bool light);
+    void ApplyTheme();
+    void RefreshSystemSettings();
+    void SetFullScreen(bool on);
+    void SetStayOnTop(bool on);
 
     // --- results export (main_form_export.cpp)
     void actCopyExecute();
@@ -85,8 +155,6 @@ public:
     void pmitOpenClick();
     // Rebinds the floating window's two buttons to the actions of the running or stopped state.
     void BindFloatingButtons(bool running);
-    // The refresh pace: slower while a readout font is above 100 points.
-    void ChooseRefreshInterval();
     void FloatingLoadSettings();
     void FloatingSaveSettings();
 
@@ -99,22 +167,45 @@ public:
     int TimeFormat = 1;
     QString TimeSeparator = QStringLiteral(":");
     std::atomic<int> RefreshInterval{33};
-    bool IsLightTheme = true;
+    bool LightTheme = true;
     bool HighContrast = false;
+    bool FullScreen = false;
+    bool StayOnTop = false;
+    bool StartupDone = false;
+    int TextButtonWidthLimit = 382;
+    int BellriseButtonWidthLimit = 462;
+    const TImageList* ButtonImages = nullptr;
+    int ListButtonRightMargin = 6;
+    int ListButtonInset = 4;
+    int HotRow = -1;
+    QImage RowBitmap;
 
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
 
+    // Actions (alMain)
+    QAction* actCopy;
+    QAction* actSave;
+    QAction* actLoad;
+    QAction* actPrint;
+    QAction* actExit;
     QAction* actStart;
     QAction* actStop;
     QAction* actLap;
     QAction* actReset;
     QAction* actDelete;
-    QAction* actExit;
-    QAction* actCopy;
-    QAction* actSave;
-    QAction* actLoad;
-    QAction* actPrint;
+    QAction* actOpenWebsite;
+    QAction* actHomePage;
+    QAction* actHelp;
+    QAction* actDonate;
+    QAction* actRate;
+    QAction* actBellrise;
+    QAction* actAutostart;
+    QAction* actFullscreen;
+    QAction* actChangeTheme;
+    QAction* actCreateScreenshots;
+
+    // Main menu (mmMain) and the laps list's pop-up menu (pmMain)
     QMenu* miFile;
     QMenu* miStopwatch;
     QMenu* miOptions;
@@ -123,20 +214,54 @@ public:
     QAction* miTimeFormatItems[4];
     QAction* miMetronomeOn;
     QAction* miShowFloatingWindow;
+    QAction* miStayOnTop;
+    QMenu* miLanguage;
+    QMenu* miHelps;
+    QMenu* pmMain;
+    QAction* pmiDelete;
 
-    QLabel* lblTime;
-    QLabel* lblTimeLap;
+    // Tool bar (tbrMain)
+    QToolBar* tbrMain;
+    QToolButton* tbCopy;
+    QToolButton* tbSave;
+    QToolButton* tbOpenWebsite;
+    QToolButton* tbPrint;
+    QAction* tbSepr1;
+    QToolButton* tbChangeTheme;
+    QToolButton* tbFullscreen;
+    QToolButton* tbAdd;
+    QToolButton* tbHomePage;
+    QToolButton* tbDonate;
+    QToolButton* tbRate;
+    QToolButton* tbHelp;
+    QAction* tbSeprBellrise;
+    QToolButton* tbBellrise;
+    QAction* tbBellriseItem; // the tool bar's item holding tbBellrise
+
+    QWidget* pnlTop;
+    TReadoutLabel* lblTime;
+    TReadoutLabel* lblTimeLap;
     QPushButton* btnStart;
     QPushButton* btnReset;
+    QPushButton* btnExitFullScreen;
     QAction* btnResetAction; // what btnReset runs: actReset while stopped, actLap while running
+    TSplitterBar* spltMain;
+    QWidget* pnlLaps;
     TLapsView* lbAlarmView;
     QTimer* tmrSaveResults;
+    QTimer* tmrLazySaveSettings;
+    QTimer* tmrRecheckAfterShow;
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
+    void FormCreate();
     void CreateActions();
     void CreateExportActions();
     // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
@@ -148,13 +273,42 @@ private:
     void HandleActionError(const QString& message);
     QString RunFileDialog(const TFileDialogState& dialog, bool save);
     void CreateMenus();
+    void CreateToolBar();
     void CreateControls();
+    void SetActionImage(QAction* action, int index);
+    void ApplyImages();
+    void ArrangePanels();
+    void PlaceReadouts();
+    void FitReadoutFont();
     void RestartSaveResults();
+    void tbAddClick();
+    void miStayOnTopClick();
+    void actFullscreenExecute();
+    void actChangeThemeExecute();
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
     void StoreFloatingOption();
 
+    // Steps whose owners live elsewhere (main_form_seams.cpp).
+    void PlaceBesideCopies();
+    bool IsAutostartOn() const;
+    void actAutostartExecute();
+    void AllowCommandMessages();
+    void BuildLanguageMenu();
+    QList<QRect> ListCopyWindows() const;
+    void actHomePageExecute();
+    void actHelpExecute();
+    void actDonateExecute();
+    void actRateExecute();
+    void actBellriseExecute();
+    void actOpenWebsiteExecute();
+    void actCreateScreenshotsExecute();
+
+    QHash<QAction*, int> actionImages_;
+    Qt::WindowStates savedWindowState_;
+    int lapsHeight_ = 193;
+    bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
 };

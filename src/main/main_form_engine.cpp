@@ -5,13 +5,13 @@
 #include "core/format_elapsed.h"
 #include "floating/floating_form.h"
 #include "main/laps_view.h"
+#include "main/readout_label.h"
 #include "platform/sound.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -119,9 +119,9 @@ void TMainForm::ColorStartButton()
     }
     QColor c;
     if (Watch.Running)
-        c = IsLightTheme ? QColor(255, 0, 0) : QColor(0xD8, 0x79, 0x79);
+        c = IsLightTheme() ? QColor(255, 0, 0) : QColor(0xD8, 0x79, 0x79);
     else
-        c = IsLightTheme ? QColor(0, 128, 0) : QColor(0x7E, 0xB8, 0x81);
+        c = IsLightTheme() ? QColor(0, 128, 0) : QColor(0x7E, 0xB8, 0x81);
     QPalette p = btnStart->palette();
     p.setColor(QPalette::ButtonText, c);
     btnStart->setPalette(p);
@@ -160,10 +160,3 @@ QString TMainForm::CaptionText() const
     return caption;
 }
 
-void TMainForm::RefitReadouts()
-{
-    if (FloatingForm && FloatingForm->isVisible())
-        FloatingForm->RefitReadout();
-    ChooseRefreshInterval();
-    // The font fit to the window arrives with the layout work; sizes are fixed until then.
-}

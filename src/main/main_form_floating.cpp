@@ -3,6 +3,7 @@
 // The floating window's own behaviour lives in floating/, not here.
 #include "floating/floating_form.h"
 #include "main/main_form.h"
+#include "main/readout_label.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_languages.h"
@@ -73,10 +74,8 @@ void TMainForm::miShowFloatingWindowClick()
 
 void TMainForm::StoreFloatingOption()
 {
-    // Until the window's deferred settings save exists, the option is stored at once.
-    if (AppIni)
-        AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"),
-                          miShowFloatingWindow->isChecked());
+    // The window's deferred settings save stores the option.
+    RestartLazySave();
 }
 
 void TMainForm::pmitOpenClick()
@@ -108,7 +107,8 @@ void TMainForm::ChooseRefreshInterval()
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {
-    // FormClose: the floating window's placement is saved on this path only.
+    // FormClose: leave full screen; the floating window's placement is saved on this path only.
+    SetFullScreen(false);
     FloatingSaveSettings();
     QMainWindow::closeEvent(e);
 }

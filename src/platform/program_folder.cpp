@@ -16,12 +16,12 @@ QString ProgramFolder()
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QString FindDataFolder(const QString& name)
+QString FindDataFolder(const QString& name, const QString& programFolder)
 {
-    const QString beside = ProgramFolder() + name + u'/';
+    const QString base = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
+    const QString beside = base + name + u'/';
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed =
-        QDir::cleanPath(ProgramFolder() + QStringLiteral("../share/tickwell/") + name) + u'/';
+    const QString installed = QDir::cleanPath(base + QStringLiteral("../share/tickwell/") + name) + u'/';
     return QFileInfo(installed).isDir() ? installed : beside;
 }

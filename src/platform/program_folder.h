@@ -9,4 +9,4 @@ QString ProgramFolder();
 // The data folder `name` ("Langs", "Sounds") beside the program, else in
 // ../share/tickwell/ of an installed layout; with a trailing "/". When neither exists the
 // folder beside the program is returned, so callers simply find no files.
-QString FindDataFolder(const QString& name);
+QString FindDataFolder(const QString& name, const QString& programFolder = ProgramFolder());

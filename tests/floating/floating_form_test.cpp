@@ -426,7 +426,10 @@ TEST_F(FloatingTest, ButtonsSitInTheirCornersAndShareOneSize)
 TEST_F(FloatingTest, AVisibleLargeFloatingReadoutAloneSlowsTheRefresh)
 {
     Start();
-    ASSERT_LE(main->lblTime->font().pointSize(), 100);
+    // The main readout small, whatever the window's fit made of it.
+    QFont small = main->lblTime->font();
+    small.setPointSize(40);
+    main->lblTime->setFont(small);
     f->resize(780, 500);
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
@@ -453,6 +456,7 @@ TEST_F(FloatingTest, TheMenuOptionShowsAndHidesItAndClosingUnchecksIt)
     EXPECT_TRUE(main->miShowFloatingWindow->isChecked());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->lblTime->text(), main->lblTime->text());
+    main->tmrLazySaveSettingsTimer(); // the option is stored by the window's deferred save
     EXPECT_TRUE(store.ReadBool("ShowFloatingWindow", false));
 
     clock.AdvanceMs(1000);

@@ -1,6 +1,7 @@
 // Putting texts on controls, the derived words, the sound names and the round of open windows.
 #include "lang_fixture.h"
 
+#include "settings/app_ini.h"
 #include "shared/vh_forms.h"
 
 #include <QAction>
@@ -234,6 +235,27 @@ TEST_F(LangFolderTest, ChosenLanguageIsLoadedAppliedAndResolvedToTheListedIdenti
     ChooseLanguage(0x0411); // not listed: English
     EXPECT_EQ(lang.Code, QStringLiteral("en"));
     EXPECT_EQ(lang.GetText(64, {}), QStringLiteral("Start"));
+    VhLang = nullptr;
+}
+
+TEST_F(LangFolderTest, SavedLanguageIsReadAtStartAndAChoiceIsSaved)
+{
+    VhLang = &lang;
+    TAppIni ini;
+    ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
+    AppIni = &ini;
+    Write(QStringLiteral("en.txt"), ";;;;\n1000=English\n1001=$09\n0064=Start\n");
+    Write(QStringLiteral("de.txt"), ";;;;\n1000=Deutsch\n1001=$07\n0064=Starten\n");
+    BuildLangList();
+    VhLangId = 9; // the system's language is only the default
+    ini.WriteInteger(QStringLiteral("Language"), 0x0C07);
+    LoadSavedLanguage();
+    EXPECT_EQ(lang.Code, QStringLiteral("de"));
+    EXPECT_EQ(VhLangId, 7);
+    ChooseLanguage(9);
+    EXPECT_EQ(lang.GetText(64, {}), QStringLiteral("Start"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Language"), 0), 9);
+    AppIni = nullptr;
     VhLang = nullptr;
 }
 

@@ -1,0 +1,253 @@
+// The main window's life: what creation prepares, the settings step in its fixed order, the
+// show recheck, close and destroy, and the deferred save of placement and options.
+#include "main/main_form.h"
+
+#include "floating/floating_form.h"
+#include "main/image_lists.h"
+#include "main/laps_view.h"
+#include "main/readout_label.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
+#include "shared/vh_lib.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// Every read takes a default; with no store at all (a bare test) the default is the value.
+bool ReadBool(const QString& name, bool def)
+{
+    return AppIni ? AppIni->ReadBool(name, def) : def;
+}
+int ReadInteger(const QString& name, int def)
+{
+    return AppIni ? AppIni->ReadInteger(name, def) : def;
+}
+} // namespace
+
+void TMainForm::FormCreate()
+{
+    // 1. The refresh thread, paused until the first start.
+    RefreshThread = std::make_unique<TTimerThread>(
+        this, TTimerThread::Hooks{
+                  [this] { Watch.StampNow(); },
+                  [this] {
+                      if (!destroying_)
+                          UpdateDisplay(true);
+                  },
+                  [this] { return RefreshInterval.load(); },
+              });
+    // 2. The digits font, for this process only; its face name goes to the readouts in the
+    //    settings step.
+    static const bool digitsLoaded = LoadResourceFont(QStringLiteral("A_DIGITS"));
+    Q_UNUSED(digitsLoaded);
+    // 3. Initial values, in creation order.
+    ButtonImages = &ilMain16();
+    Watch.Running = false;
+    LightTheme = true;
+    HighContrast = false;
+    TextButtonWidthLimit = 382;
+    BellriseButtonWidthLimit = 462;
+    RefreshInterval = 33;
+    RowBitmap = QImage();
+    HotRow = -1;
+    FullScreen = false;
+    StayOnTop = false;
+    Watch.LastReadoutLength = 0;
+    TimeFormat = 1;
+    Watch.LastTickSecond = 0;
+    Watch.ShowDays = false;
+    Watch.ShowHours = false;
+    Watch.StampNow();
+
+    tmrSaveResults = new QTimer(this);
+    tmrSaveResults->setObjectName(QStringLiteral("tmrSaveResults"));
+    tmrSaveResults->setSingleShot(true);
+    tmrSaveResults->setInterval(1000);
+
+    tmrLazySaveSettings = new QTimer(this);
+    tmrLazySaveSettings->setObjectName(QStringLiteral("tmrLazySaveSettings"));
+    tmrLazySaveSettings->setSingleShot(true);
+    tmrLazySaveSettings->setInterval(3000);
+    connect(tmrLazySaveSettings, &QTimer::timeout, this, &TMainForm::tmrLazySaveSettingsTimer);
+
+    tmrRecheckAfterShow = new QTimer(this);
+    tmrRecheckAfterShow->setObjectName(QStringLiteral("tmrRecheckAfterShow"));
+    tmrRecheckAfterShow->setSingleShot(true);
+    tmrRecheckAfterShow->setInterval(50);
+    connect(tmrRecheckAfterShow, &QTimer::timeout, this, &TMainForm::tmrRecheckAfterShowTimer);
+
+    // The designed client area, 704 x 521 below the menu bar; first start centres it later.
+    resize(704, 521 + menuBar()->sizeHint().height());
+    ApplyImages();
+    // Key preview: the window sees Escape before the focused control does.
+    qApp->installEventFilter(this);
+
+    // 4. Language set-up.
+    BuildLanguageMenu();
+}
+
+void TMainForm::ApplySettings()
+{
+    // 1. The store edition shows the rate button instead of the sibling product and donations.
+    if (IsStoreEdition) {
+        tbBellriseItem->setVisible(false);
+        tbSeprBellrise->setVisible(false);
+        tbDonate->setVisible(false);
+        actDonate->setVisible(false);
+        actRate->setVisible(true);
+    }
+    // 2. The floating window, hidden.
+    if (!FloatingForm)
+        CreateFloatingForm();
+    // 3. System settings and the theme.
+    RefreshSystemSettings();
+    SetLightTheme(ReadBool(QStringLiteral("LightTheme"), AppsUseLightTheme()));
+    // 4. The digits face for both readouts.
+    for (TReadoutLabel* l : {lblTime, lblTimeLap}) {
+        QFont f = l->font();
+        f.setFamily(DigitsFontName());
+        l->setFont(f);
+    }
+    // 5. Placement: the design centres the window; a stored placement wins.
+    CenterOnWorkArea(this);
+    if (AppIni)
+        AppIni->LoadWindowPlacement(this, QStringLiteral("TMainForm"));
+    // 6. From here on the copy number, and with it the prefix, is known.
+    PlaceBesideCopies();
+    const QString P = InstancePrefix();
+    // 7. Clear state, zero readouts.
+    actResetExecute();
+    // 8.
+    actAutostart->setChecked(IsAutostartOn());
+    // 9. The laps panel: about a third of the client height unless stored.
+    ArrangePanels();
+    SetLapsHeight(ReadInteger(QStringLiteral("LapsHeight"), static_cast<int>(ClientHeight() / 2.8)));
+    // 10.
+    miShowFloatingWindow->setChecked(ReadBool(P + QStringLiteral("ShowFloatingWindow"), false));
+    // 11.
+    TimeFormat = ReadInteger(QStringLiteral("TimeFormat"), 1);
+    if (auto* item = findChild<QAction*>(QStringLiteral("miTimeFormat%1").arg(TimeFormat)))
+        item->setChecked(true);
+    // 12.
+    AllowCommandMessages();
+    // 13. The floating window's placement; shown when its option is on.
+    FloatingLoadSettings();
+    if (miShowFloatingWindow->isChecked() && FloatingForm)
+        FloatingForm->show();
+    // 14. The saved stopwatch state goes here; it may start the stopwatch.
+    // 15.
+    miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
+    // 16.
+    SetStayOnTop(ReadBool(QStringLiteral("StayOnTop"), StayOnTop));
+    // 17. First start.
+    if (AppIni && !AppIni->ReadBool(QStringLiteral("FirstStarted"), false)) {
+        AppIni->WriteBool(QStringLiteral("FirstStarted"), true);
+        if (AppIni->ReadBool(QStringLiteral("FirstStarted"), false) && IsStoreEdition) {
+            actHelpExecute();
+            QThread::msleep(1500);
+        }
+    }
+    // 18.
+    StartupDone = true;
+    UpdateToolbarThresholds();
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (e->spontaneous())
+        return;
+    FitToWorkArea(this);
+    KeepOnWorkArea(this);
+    tmrRecheckAfterShow->start();
+}
+
+void TMainForm::tmrRecheckAfterShowTimer()
+{
+    tmrRecheckAfterShow->stop();
+    pnlTopResize();
+    if (tmrRecheckAfterShow->interval() == 200) {
+        KeepPanelHeights();
+        return;
+    }
+    tmrRecheckAfterShow->setInterval(200);
+    tmrRecheckAfterShow->start();
+}
+
+TMainForm::~TMainForm()
+{
+    // Let the thread go first, so no update reaches a half-destroyed window.
+    destroying_ = true;
+    qApp->removeEventFilter(this);
+    if (RefreshThread)
+        RefreshThread->StopThread();
+    // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
+    // state is written first; a failure there skips the settings.
+    try {
+        tmrLazySaveSettingsTimer();
+    } catch (...) {
+    }
+    RefreshThread.reset();
+    DestroyFloatingForm();
+}
+
+void TMainForm::tmrLazySaveSettingsTimer()
+{
+    tmrLazySaveSettings->stop();
+    if (!AppIni)
+        return;
+    try {
+        TAppIniUpdate batch(*AppIni);
+        AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), miShowFloatingWindow->isChecked());
+        AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
+        AppIni->WriteInteger(QStringLiteral("LapsHeight"), LapsHeight());
+    } catch (...) {
+        // The next save tries again.
+    }
+}
+
+void TMainForm::pnlTopClick()
+{
+    if (FullScreen)
+        SetFullScreen(false);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        // Key preview: Escape leaves full screen whichever control has the focus.
+        if (FullScreen && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this) {
+            SetFullScreen(false);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == pnlTop)
+            pnlTopClick();
+        break;
+    case QEvent::Resize:
+        if (watched == pnlTop) {
+            PlaceReadouts();
+            pnlTopResize();
+        } else if (watched == pnlLaps) {
+            pnlLapsResize();
+        } else if (watched == centralWidget()) {
+            ArrangePanels();
+        }
+        break;
+    case QEvent::Paint:
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}

@@ -1,0 +1,155 @@
+#include "main/readout_label.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+TReadoutLabel::TReadoutLabel(QWidget* parent) : QWidget(parent)
+{
+    // Every pixel is ours: the parent need not repaint below a changed digit.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QFont f = font();
+    f.setKerning(false);
+    setFont(f);
+}
+
+void TReadoutLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    const QString old = text_;
+    const QList<int> oldX = x_;
+    QList<QRect> oldCells;
+    if (old.size() == text.size()) {
+        oldCells.reserve(old.size());
+        for (int i = 0; i < old.size(); ++i)
+            oldCells.append(CellRect(i));
+    }
+    text_ = text;
+    Relayout();
+    if (old.size() != text.size() || oldX != x_) {
+        update();
+        return;
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        if (old[i] != text[i])
+            update(oldCells[i].united(CellRect(i)));
+    }
+}
+
+void TReadoutLabel::SetColors(const QColor& text, const QColor& background)
+{
+    if (text == textColor_ && background == background_)
+        return;
+    textColor_ = text;
+    background_ = background;
+    ClearGlyphs();
+    update();
+}
+
+QSize TReadoutLabel::TextExtent(const QString& text, const QFont& font) const
+{
+    const QFontMetrics fm(font, const_cast<TReadoutLabel*>(this));
+    int w = 0;
+    for (QChar c : text)
+        w += fm.horizontalAdvance(c);
+    return {w, fm.height()};
+}
+
+void TReadoutLabel::ClearGlyphs()
+{
+    glyphs_.clear();
+}
+
+const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != glyphDpr_) {
+        glyphs_.clear();
+        glyphDpr_ = dpr;
+    }
+    auto it = glyphs_.find(c);
+    if (it != glyphs_.end())
+        return *it;
+    const QFontMetrics fm(font(), this);
+    Glyph g;
+    g.advance = fm.horizontalAdvance(c);
+    // The tight box can miss antialiased fringes; a small pad keeps them.
+    const int pad = 2 + fm.height() / 50;
+    QRect box = fm.boundingRect(c).adjusted(-pad, -pad, pad, pad);
+    box = box.united(QRect(0, -fm.ascent(), qMax(1, g.advance), fm.height()));
+    g.offset = box.topLeft();
+    g.image = QImage((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    g.image.setDevicePixelRatio(dpr);
+    g.image.fill(Qt::transparent);
+    {
+        QPainter p(&g.image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font());
+        p.setPen(textColor_);
+        p.drawText(QPointF(-box.x(), -box.y()), QString(c));
+    }
+    ++glyphRenders_;
+    return *glyphs_.insert(c, std::move(g));
+}
+
+void TReadoutLabel::Relayout()
+{
+    const QFontMetrics fm(font(), this);
+    x_.resize(text_.size());
+    int w = 0;
+    for (int i = 0; i < text_.size(); ++i) {
+        x_[i] = w;
+        w += GlyphOf(text_[i]).advance;
+    }
+    const int left = (width() - w) / 2;
+    for (int& x : x_)
+        x += left;
+    baseline_ = (height() - fm.height()) / 2 + fm.ascent();
+}
+
+QRect TReadoutLabel::CellRect(int index) const
+{
+    const auto it = glyphs_.constFind(text_[index]);
+    if (it == glyphs_.cend())
+        return rect();
+    const QSize logical = (QSizeF(it->image.size()) / it->image.devicePixelRatio()).toSize();
+    return QRect(QPoint(x_[index], baseline_) + it->offset, logical + QSize(1, 1));
+}
+
+void TReadoutLabel::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.fillRect(e->rect(), background_);
+    for (int i = 0; i < text_.size(); ++i) {
+        const Glyph& g = GlyphOf(text_[i]);
+        const QPoint at = QPoint(x_[i], baseline_) + g.offset;
+        const QSize logical = (QSizeF(g.image.size()) / g.image.devicePixelRatio()).toSize();
+        if (e->region().intersects(QRect(at, logical)))
+            p.drawImage(at, g.image);
+    }
+}
+
+void TReadoutLabel::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) {
+        ClearGlyphs();
+        Relayout();
+        update();
+    }
+    QWidget::changeEvent(e);
+}
+
+void TReadoutLabel::resizeEvent(QResizeEvent* e)
+{
+    Relayout();
+    QWidget::resizeEvent(e);
+}
+
+void TReadoutLabel::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
+    QWidget::mousePressEvent(e);
+}

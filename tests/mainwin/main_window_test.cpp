@@ -1,0 +1,437 @@
+// The main window's settings step, show/save timers, readout fit, refresh pace, tool bar and
+// panel heights, on the offscreen platform with a fresh settings store per test.
+#include "floating/floating_form.h"
+#include "main/image_lists.h"
+#include "main/laps_view.h"
+#include "main/main_form.h"
+#include "main/readout_label.h"
+#include "main/splitter_bar.h"
+#include "platform/sound.h"
+#include "settings/app_ini.h"
+#include "shared/vh_lib.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+struct MainWindow : ::testing::Test {
+    QTemporaryDir dir;
+    TAppIni ini;
+    TFakeClock clock;
+    TNullSoundService sound;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
+        AppIni = &ini;
+        SetSoundService(&sound);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetSoundService(nullptr);
+        AppIni = nullptr;
+    }
+    void Create(bool show = false)
+    {
+        form = std::make_unique<TMainForm>(clock);
+        form->ApplySettings();
+        if (show) {
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
+    }
+    // Client width in the platform's sense equals the window's width here.
+    void SetClientWidth(int w) { form->resize(w, form->height()); }
+};
+
+TEST_F(MainWindow, FirstStartWithNoStoredSettings)
+{
+    Create();
+    EXPECT_EQ(form->ClientWidth(), 704);
+    EXPECT_EQ(form->ClientHeight(), 521);
+    const QRect wa = WorkAreaOf(form.get());
+    EXPECT_EQ(form->frameGeometry().center().x(), wa.center().x()) << "centred on the work area";
+    EXPECT_LE(std::abs(form->frameGeometry().center().y() - wa.center().y()), 1);
+    EXPECT_EQ(form->LapsHeight(), static_cast<int>(521 / 2.8));
+    EXPECT_EQ(form->TimeFormat, 1);
+    EXPECT_TRUE(form->miTimeFormatItems[1]->isChecked());
+    EXPECT_FALSE(form->miMetronomeOn->isChecked());
+    EXPECT_FALSE(form->miShowFloatingWindow->isChecked());
+    ASSERT_NE(form->FloatingForm, nullptr);
+    EXPECT_FALSE(form->FloatingForm->isVisible());
+    EXPECT_FALSE(form->StayOnTop);
+    EXPECT_TRUE(form->Watch.IsClear);
+    EXPECT_TRUE(form->StartupDone);
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("FirstStarted"), false)) << "written once";
+    EXPECT_EQ(form->lblTime->font().family(), DigitsFontName());
+}
+
+TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)
+{
+    ini.WriteInteger(QStringLiteral("TimeFormat"), 3);
+    ini.WriteBool(QStringLiteral("MetronomeOn"), true);
+    ini.WriteBool(QStringLiteral("ShowFloatingWindow"), true);
+    ini.WriteBool(QStringLiteral("StayOnTop"), true);
+    ini.WriteBool(QStringLiteral("FirstStarted"), true);
+    // Taller than the client allows: the panel rule, the last step, cuts it back.
+    ini.WriteInteger(QStringLiteral("LapsHeight"), 5000);
+    Create();
+    EXPECT_EQ(form->TimeFormat, 3);
+    EXPECT_TRUE(form->miTimeFormatItems[3]->isChecked());
+    EXPECT_TRUE(form->miMetronomeOn->isChecked());
+    EXPECT_TRUE(form->miShowFloatingWindow->isChecked());
+    EXPECT_TRUE(form->FloatingForm->isVisible());
+    EXPECT_TRUE(form->StayOnTop);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    const int allowed = form->ClientHeight() - form->spltMain->height() - form->tbrMain->sizeHint().height() -
+                        form->spltMain->MinSize;
+    EXPECT_EQ(form->LapsHeight(), allowed);
+    EXPECT_EQ(form->pnlTop->height(), form->spltMain->MinSize);
+}
+
+TEST_F(MainWindow, AStoredLapsHeightWithinTheRulesIsKept)
+{
+    ini.WriteInteger(QStringLiteral("LapsHeight"), 250);
+    Create();
+    EXPECT_EQ(form->LapsHeight(), 250);
+    EXPECT_EQ(form->pnlLaps->height(), 250);
+}
+
+TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
+{
+    Create(true);
+    form->tmrLazySaveSettingsTimer(); // whatever showing queued
+    ini.DeleteValue(QStringLiteral("LapsHeight"));
+    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
+
+    form->resize(form->width() + 20, form->height());
+    EXPECT_TRUE(form->tmrLazySaveSettings->isActive());
+    EXPECT_TRUE(form->tmrLazySaveSettings->isSingleShot());
+    EXPECT_EQ(form->tmrLazySaveSettings->interval(), 3000);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight"))) << "nothing is written before the timer fires";
+
+    // A move restarts the wait from the beginning.
+    form->tmrLazySaveSettings->stop();
+    form->move(form->pos() + QPoint(15, 0));
+    EXPECT_TRUE(form->tmrLazySaveSettings->isActive());
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight")));
+
+    // The timer's expiry is what writes.
+    QMetaObject::invokeMethod(form->tmrLazySaveSettings, "timeout");
+    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), form->LapsHeight());
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("ShowFloatingWindow")));
+}
+
+TEST_F(MainWindow, AHiddenWindowDoesNotStartTheLazySave)
+{
+    Create();
+    form->resize(form->width() + 20, form->height());
+    form->RestartLazySave();
+    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
+}
+
+TEST_F(MainWindow, TheShowRecheckRunsAfter50AndAgainAfter200Milliseconds)
+{
+    Create(true);
+    EXPECT_TRUE(form->tmrRecheckAfterShow->isActive());
+    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 50);
+    form->tmrRecheckAfterShowTimer();
+    EXPECT_TRUE(form->tmrRecheckAfterShow->isActive());
+    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 200);
+    form->tmrRecheckAfterShowTimer();
+    EXPECT_FALSE(form->tmrRecheckAfterShow->isActive());
+    // Showing again gives one run, after 200 ms.
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 200);
+    form->tmrRecheckAfterShowTimer();
+    EXPECT_FALSE(form->tmrRecheckAfterShow->isActive());
+}
+
+TEST_F(MainWindow, EscapeAndAClickOnTheReadoutLeaveFullScreenOnly)
+{
+    Create(true);
+    QTest::mouseClick(form->lblTime, Qt::LeftButton);
+    EXPECT_FALSE(form->FullScreen) << "a click outside full screen does nothing";
+    form->SetFullScreen(true);
+    ASSERT_TRUE(form->FullScreen);
+    QTest::keyClick(form->btnStart, Qt::Key_Escape);
+    EXPECT_FALSE(form->FullScreen);
+    form->SetFullScreen(true);
+    QTest::mouseClick(form->lblTime, Qt::LeftButton);
+    EXPECT_FALSE(form->FullScreen);
+    EXPECT_TRUE(form->tbrMain->isVisibleTo(form.get()));
+}
+
+// --- readout font fit
+
+struct Box {
+    const char* name;
+    int width, height;
+};
+class ReadoutFit : public MainWindow, public ::testing::WithParamInterface<Box> {};
+
+TEST_P(ReadoutFit, FillsNinetyThreePercentOfTheWidthOrTheHeightWithinFourToAThousandPoints)
+{
+    Create();
+    const Box& b = GetParam();
+    form->lblTime->setGeometry(0, 0, b.width, b.height);
+    form->pnlTopResize();
+    const QFont f = form->lblTime->font();
+    const int s = f.pointSize();
+    ASSERT_GE(s, 4);
+    ASSERT_LE(s, 1000);
+    auto extent = [&](int points) {
+        QFont m = f;
+        m.setPointSize(points);
+        return form->lblTime->TextExtent(form->lblTime->text(), m);
+    };
+    const int limit = static_cast<int>(b.width * 0.93);
+    if (s > 4) {
+        EXPECT_LE(extent(s).width(), limit);
+        EXPECT_LE(extent(s).height(), b.height);
+    }
+    if (s < 1000) {
+        const QSize next = extent(s + 1);
+        EXPECT_TRUE(next.width() > limit || next.height() > b.height) << "one point more would not fit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ReadoutFit,
+                         ::testing::Values(Box{"design_box", 672, 187}, Box{"wide_and_low", 1800, 90},
+                                           Box{"narrow_and_tall", 200, 900}, Box{"full_hd", 1888, 860}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, ATinyReadoutStaysAtFourPointsAndAHugeOneStopsAtAThousand)
+{
+    Create();
+    form->lblTime->setGeometry(0, 0, 3, 2);
+    form->pnlTopResize();
+    EXPECT_EQ(form->lblTime->font().pointSize(), 4);
+    form->lblTime->setGeometry(0, 0, 30000, 30000);
+    form->pnlTopResize();
+    EXPECT_EQ(form->lblTime->font().pointSize(), 1000);
+}
+
+TEST_F(MainWindow, WideningGrowsTheReadoutAndARefitFollowsALongerText)
+{
+    Create(true);
+    const int before = form->lblTime->font().pointSize();
+    form->resize(form->width() * 2, form->height() * 2);
+    QCoreApplication::processEvents();
+    const int wider = form->lblTime->font().pointSize();
+    EXPECT_GT(wider, before);
+    // An hour on the clock makes the text longer; the display update refits it smaller.
+    form->actStartExecute();
+    clock.AdvanceMs(3'600'000);
+    form->Watch.StampNow();
+    form->UpdateDisplay(false);
+    form->actStopExecute();
+    EXPECT_EQ(form->lblTime->text(), QStringLiteral("01:00:00.00"));
+    EXPECT_LT(form->lblTime->font().pointSize(), wider);
+}
+
+struct PaceCase {
+    const char* name;
+    int mainPoints;
+    int floatingPoints; // 0: floating window hidden
+    int expected;
+};
+class RefreshPace : public MainWindow, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(RefreshPace, HalvesAboveAHundredPoints)
+{
+    Create();
+    const PaceCase& c = GetParam();
+    QFont f = form->lblTime->font();
+    f.setPointSize(c.mainPoints);
+    form->lblTime->setFont(f);
+    if (c.floatingPoints) {
+        form->FloatingForm->show(); // showing refits its readout; the size is set after
+        QFont g = form->FloatingForm->lblTime->font();
+        g.setPointSize(c.floatingPoints);
+        form->FloatingForm->lblTime->setFont(g);
+    }
+    form->ChooseRefreshInterval();
+    EXPECT_EQ(form->RefreshInterval.load(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RefreshPace,
+                         ::testing::Values(PaceCase{"readout_at_100_points", 100, 0, 33},
+                                           PaceCase{"readout_at_101_points", 101, 0, 66},
+                                           PaceCase{"floating_readout_at_101_points", 40, 101, 66},
+                                           PaceCase{"floating_readout_at_100_points", 40, 100, 33}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- tool bar
+
+TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
+{
+    Create(true);
+    SetClientWidth(1600);
+    QCoreApplication::processEvents();
+    form->UpdateToolbarThresholds();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ToolbarItemLeft(form->tbBellrise), form->tbBellrise->x());
+    EXPECT_EQ(form->BellriseButtonWidthLimit, form->tbBellrise->geometry().right() + 1 + 2);
+    EXPECT_EQ(form->TextButtonWidthLimit, form->tbBellrise->x() + ScaleDpi(29));
+}
+
+TEST_F(MainWindow, NarrowingDropsTheBellriseTextFirstThenTheOtherFour)
+{
+    Create(true);
+    const int bell = form->BellriseButtonWidthLimit;
+    const int text = form->TextButtonWidthLimit;
+    ASSERT_LT(text, bell);
+    auto textShown = [](QToolButton* b) { return b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; };
+
+    SetClientWidth(bell);
+    EXPECT_TRUE(textShown(form->tbBellrise));
+    SetClientWidth(bell - 1);
+    EXPECT_FALSE(textShown(form->tbBellrise));
+    EXPECT_TRUE(textShown(form->tbCopy));
+
+    SetClientWidth(text);
+    EXPECT_TRUE(textShown(form->tbSave));
+    SetClientWidth(text - 1);
+    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+        EXPECT_FALSE(textShown(b)) << b->objectName().toStdString();
+    EXPECT_FALSE(textShown(form->tbHelp)) << "image buttons never show text";
+
+    SetClientWidth(bell);
+    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+        EXPECT_TRUE(textShown(b)) << b->objectName().toStdString();
+}
+
+TEST_F(MainWindow, WithoutTheBellriseButtonBothLimitsAreItsSeparatorsLeftEdge)
+{
+    Create(true);
+    form->tbBellriseItem->setVisible(false);
+    form->tbSeprBellrise->setVisible(false);
+    form->UpdateToolbarThresholds();
+    const int left = form->ToolbarItemLeft(form->tbrMain->widgetForAction(form->tbSeprBellrise));
+    EXPECT_EQ(form->TextButtonWidthLimit, left);
+    EXPECT_EQ(form->BellriseButtonWidthLimit, left);
+}
+
+// --- panel heights
+
+struct PanelCase {
+    const char* name;
+    int lapsFromAllowed; // laps height = allowed + this, where allowed leaves the readout its minimum
+    int absoluteLaps;    // used instead when not 0
+    bool cutToAllowed;
+};
+class PanelHeights : public MainWindow, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelHeights, FollowTheThreeRules)
+{
+    Create();
+    const PanelCase& c = GetParam();
+    const int allowed = form->ClientHeight() - form->spltMain->height() - form->tbrMain->sizeHint().height() -
+                        form->spltMain->MinSize;
+    const int laps = c.absoluteLaps ? c.absoluteLaps : allowed + c.lapsFromAllowed;
+    form->SetLapsHeight(laps);
+    form->KeepPanelHeights();
+    EXPECT_EQ(form->LapsHeight(), c.cutToAllowed ? allowed : laps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PanelHeights,
+    ::testing::Values(PanelCase{"readout_panel_below_its_minimum_is_given_it_back", 5, 0, true},
+                      PanelCase{"laps_panel_far_too_tall_is_cut_back", 40, 0, true},
+                      PanelCase{"laps_panel_below_the_minimum_grows_to_leave_the_readout_its_minimum", 0, 100, true},
+                      PanelCase{"readout_exactly_at_its_minimum_is_left_alone", 0, 0, false},
+                      PanelCase{"both_panels_roomy_are_left_alone", -50, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, PanelHeightsAreNotCorrectedBeforeTheSettingsStepEnds)
+{
+    form = std::make_unique<TMainForm>(clock);
+    form->SetLapsHeight(5000);
+    form->KeepPanelHeights();
+    EXPECT_EQ(form->LapsHeight(), 5000);
+}
+
+// --- DPI
+
+struct DpiCase {
+    const char* name;
+    double factor;
+    int imageSize;
+};
+class ImageListByDpi : public ::testing::TestWithParam<DpiCase> {};
+
+TEST_P(ImageListByDpi, PicksTheListForTheFactor)
+{
+    EXPECT_EQ(MainImageSizeForDpi(GetParam().factor), GetParam().imageSize);
+    EXPECT_EQ(MainImagesForDpi(GetParam().factor).Size(), GetParam().imageSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ImageListByDpi,
+                         ::testing::Values(DpiCase{"dpi_96", 1.0, 16}, DpiCase{"dpi_120", 1.25, 24},
+                                           DpiCase{"dpi_144", 1.5, 24}, DpiCase{"dpi_145", 145.0 / 96, 32},
+                                           DpiCase{"dpi_192", 2.0, 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, EveryImageOfBothSetsRendersAtEverySize)
+{
+    for (const TImageList* list : {&ilMain16(), &ilMain24(), &ilMain32(), &ilPlay10(), &ilPlay16(), &ilPlay24(), &ilPlay32()}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const QImage img = list->Pixmap(i, 1.0).toImage();
+            ASSERT_EQ(img.size(), QSize(list->Size(), list->Size()));
+            bool inked = false;
+            for (int y = 0; y < img.height() && !inked; ++y)
+                for (int x = 0; x < img.width() && !inked; ++x)
+                    inked = qAlpha(img.pixel(x, y)) > 0;
+            EXPECT_TRUE(inked) << "image " << i << " of the " << list->Size() << "-pixel list is blank";
+        }
+    }
+    EXPECT_EQ(ilMain16().Count(), 32);
+    EXPECT_EQ(ilPlay10().Count(), 12);
+}
+
+TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
+{
+    Create();
+    struct Row {
+        QAction* action;
+        const char* caption;
+        QKeySequence key;
+    };
+    const Row rows[] = {
+        {form->actCopy, "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {form->actSave, "Save to File", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {form->actLoad, "Load from File", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {form->actPrint, "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {form->actStart, "Start", QKeySequence(Qt::Key_F2)},
+        {form->actStop, "Stop", QKeySequence(Qt::Key_F3)},
+        {form->actLap, "Lap", QKeySequence(Qt::Key_F4)},
+        {form->actReset, "Reset", QKeySequence(Qt::Key_F5)},
+        {form->actHelp, "Help", QKeySequence(Qt::Key_F1)},
+        {form->actFullscreen, "Full Screen", QKeySequence(Qt::Key_F11)},
+        {form->actDelete, "Delete", QKeySequence()},
+        {form->actChangeTheme, "Night Mode", QKeySequence()},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.action->text(), QLatin1String(r.caption));
+        EXPECT_EQ(r.action->shortcut(), r.key) << r.caption;
+        EXPECT_FALSE(r.action->icon().isNull()) << r.caption;
+    }
+    EXPECT_EQ(form->actCreateScreenshots->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K));
+    EXPECT_FALSE(form->actRate->isVisible());
+    EXPECT_EQ(form->tbBellrise->text(), QStringLiteral("Bellrise"));
+}
+} // namespace
