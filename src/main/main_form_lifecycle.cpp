@@ -244,8 +244,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
             ArrangePanels();
         }
         break;
-    case QEvent::Paint:
-        break;
     default:
         break;
     }
