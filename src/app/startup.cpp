@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/application.h"
+
 #include "core/command_messages.h"
 #include "main/command_event.h"
 #include "main/main_form.h"
@@ -97,7 +99,7 @@ int RunProgram(int argc, char** argv)
     {
         // 1-3. Application object, the user's locale, the title. The units start after it, as
         // fonts, screens and sound output exist only once it does.
-        QApplication app(argc, argv);
+        TApplication app(argc, argv);
         QLocale::setDefault(QLocale::system());
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));

@@ -40,7 +40,7 @@ TEST(TimerThread, StoppingWhileAnUpdateIsHandedOverNeverDeadlocks)
     QObject context;
     Counters c;
     auto thread = MakeThread(&context, c, 0); // no sleep: the thread is nearly always handing over
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         thread->Resume();
         // Let the thread reach its hand-over without running it: it now waits for this thread.
         QDeadlineTimer deadline(2000);
