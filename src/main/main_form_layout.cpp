@@ -221,7 +221,8 @@ void TMainForm::ApplyDpiMetrics()
     ButtonImages = &MainImagesForDpi(DpiFactor());
     ApplyImages();
     tbrMain->setContentsMargins(ScaleDpi(1), ScaleDpi(1), ScaleDpi(1), ScaleDpi(1));
-    // The floating window arranges its own buttons when it learns of the DPI.
+    if (FloatingForm)
+        FloatingForm->ArrangeButtons();
     UpdateToolbarThresholds();
     lbAlarmView->SetItemHeight(ScaleDpi(36));
     spltMain->MinSize = ScaleDpi(150);
