@@ -3,7 +3,10 @@
 #include "core/command_messages.h"
 #include "main/command_event.h"
 #include "main/main_form.h"
+#include "platform/data_folder.h"
+#include "platform/program_folder.h"
 #include "platform/signals.h"
+#include "settings/app_ini.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_languages.h"
@@ -27,12 +30,12 @@ void StartUnits(const QStringList& arguments)
     trace.clear();
     // 1. Settings store: the store, the folders, "Data.ini", then the switches.
     trace << QStringLiteral("AppIniClass");
+    StartAppIniClass();
     StartupFlags = ParseStartupFlags(arguments);
     // 2. Utility library: program folder, DEBUG log, metronome file, platform flags.
     trace << QStringLiteral("VhLib");
-    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    // "Log.txt" belongs beside "Data.ini"; the program folder stands in for that folder here.
-    StartVhLib(programFolder, programFolder, StartupFlags.Debug);
+    // "Log.txt" lives beside "Data.ini".
+    StartVhLib(ProgramFolder(), DataFolder(), StartupFlags.Debug);
     // 3. Shared constants: the notice line.
     trace << QStringLiteral("VhConsts");
     StartVhConsts();
@@ -54,6 +57,7 @@ void StopUnits()
     trace << QStringLiteral("~VhLib");
     StopVhLib();
     trace << QStringLiteral("~AppIniClass");
+    StopAppIniClass();
 }
 
 void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)

@@ -70,8 +70,10 @@ const TDrawing PlayDrawings[PlayImageCount] = {
     {"minimize", NightInk},        // 11 exit full screen (night)
 };
 
-QByteArray SvgSource(const TDrawing& d)
+QByteArray SvgSource(TDrawing d, bool night)
 {
+    if (night && d.color == Ink)
+        d.color = NightInk;
     static QHash<QString, QByteArray> cache;
     const QString key = QLatin1String(d.file) + QLatin1Char('|') + QLatin1String(d.color);
     auto it = cache.find(key);
@@ -128,18 +130,18 @@ int TImageList::Count() const
     return kind_ == Kind::Play ? PlayImageCount : MainImageCount;
 }
 
-QIcon TImageList::Icon(int index) const
+QIcon TImageList::Icon(int index, bool night) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return QIcon(new TSvgIconEngine(SvgSource(DrawingOf(kind_, index))));
+    return QIcon(new TSvgIconEngine(SvgSource(DrawingOf(kind_, index), night)));
 }
 
-QPixmap TImageList::Pixmap(int index, qreal devicePixelRatio) const
+QPixmap TImageList::Pixmap(int index, qreal devicePixelRatio, bool night) const
 {
     if (index < 0 || index >= Count())
         return {};
-    QPixmap pm = Render(SvgSource(DrawingOf(kind_, index)), (QSizeF(size_, size_) * devicePixelRatio).toSize(),
+    QPixmap pm = Render(SvgSource(DrawingOf(kind_, index), night), (QSizeF(size_, size_) * devicePixelRatio).toSize(),
                         QIcon::Normal);
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;

@@ -11,9 +11,10 @@ public:
     TImageList(Kind kind, int size) : kind_(kind), size_(size) {}
     int Size() const { return size_; }  // logical pixels, square
     int Count() const;
-    // An icon that renders the drawing sharply at any size the widget asks for.
-    QIcon Icon(int index) const;
-    QPixmap Pixmap(int index, qreal devicePixelRatio) const;
+    // An icon that renders the drawing sharply at any size the widget asks for. On a dark
+    // background (night) the plain dark strokes are drawn light; coloured ones keep colour.
+    QIcon Icon(int index, bool night = false) const;
+    QPixmap Pixmap(int index, qreal devicePixelRatio, bool night = false) const;
 
 private:
     Kind kind_;

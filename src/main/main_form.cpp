@@ -360,15 +360,16 @@ void TMainForm::RestartSaveResults()
 void TMainForm::SetActionImage(QAction* action, int index)
 {
     actionImages_.insert(action, index);
-    action->setIcon(ButtonImages->Icon(index));
+    action->setIcon(ButtonImages->Icon(index, !IsLightTheme()));
 }
 
 void TMainForm::ApplyImages()
 {
+    const bool night = !IsLightTheme();
     for (auto it = actionImages_.cbegin(); it != actionImages_.cend(); ++it)
-        it.key()->setIcon(ButtonImages->Icon(it.value()));
-    tbAdd->setIcon(ButtonImages->Icon(31));
-    tbBellrise->setIcon(ButtonImages->Icon(17));
+        it.key()->setIcon(ButtonImages->Icon(it.value(), night));
+    tbAdd->setIcon(ButtonImages->Icon(31, night));
+    tbBellrise->setIcon(ButtonImages->Icon(17, night));
     const int s = ButtonImages->Size();
     tbrMain->setIconSize(QSize(s, s));
     btnExitFullScreen->setIcon(ButtonImages->Icon(IsLightTheme() ? 26 : 29));

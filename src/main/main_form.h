@@ -118,6 +118,12 @@ public:
     void SetFullScreen(bool on);
     void SetStayOnTop(bool on);
 
+    // --- saved state and option keys (main_form_state.cpp)
+    void SaveStopwatchState();
+    // Reads the saved stopwatch back; runs once, after the start-up reset. May start it.
+    void LoadStopwatchState();
+    void tmrSaveResultsTimer();
+
     // --- results export (main_form_export.cpp)
     void actCopyExecute();
     void actSaveExecute();
@@ -281,6 +287,9 @@ private:
     void PlaceReadouts();
     void FitReadoutFont();
     void RestartSaveResults();
+    // The deferred save's timer, and the route of background save errors to the user.
+    void ConnectStateSaving();
+
     void tbAddClick();
     void miStayOnTopClick();
     void actFullscreenExecute();

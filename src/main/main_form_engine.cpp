@@ -7,6 +7,7 @@
 #include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
+#include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
 
@@ -131,6 +132,12 @@ void TMainForm::miMetronomeOnClick()
 {
     Watch.LastTickSecond = static_cast<quint16>(Watch.CurrentSecond());
     miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
+    try {
+        if (AppIni)
+            AppIni->WriteBool(InstancePrefix() + QStringLiteral("MetronomeOn"), miMetronomeOn->isChecked());
+    } catch (const std::exception& e) {
+        HandleBackgroundError(e);
+    }
 }
 
 QString TMainForm::FormatElapsed(double duration) const
@@ -144,6 +151,12 @@ void TMainForm::miTimeFormatClick(QAction* sender)
         return;
     sender->setChecked(true);
     TimeFormat = sender->data().toInt();
+    try {
+        if (AppIni)
+            AppIni->WriteInteger(QStringLiteral("TimeFormat"), TimeFormat);
+    } catch (const std::exception& e) {
+        HandleBackgroundError(e);
+    }
     UpdateDisplay(false);
 }
 

@@ -70,6 +70,7 @@ void TMainForm::FormCreate()
     tmrSaveResults->setObjectName(QStringLiteral("tmrSaveResults"));
     tmrSaveResults->setSingleShot(true);
     tmrSaveResults->setInterval(1000);
+    ConnectStateSaving();
 
     tmrLazySaveSettings = new QTimer(this);
     tmrLazySaveSettings->setObjectName(QStringLiteral("tmrLazySaveSettings"));
@@ -141,7 +142,8 @@ void TMainForm::ApplySettings()
     FloatingLoadSettings();
     if (miShowFloatingWindow->isChecked() && FloatingForm)
         FloatingForm->show();
-    // 14. The saved stopwatch state goes here; it may start the stopwatch.
+    // 14. The saved stopwatch state; it may start the stopwatch.
+    LoadStopwatchState();
     // 15.
     miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
     // 16.
@@ -190,7 +192,9 @@ TMainForm::~TMainForm()
         RefreshThread->StopThread();
     // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
     // state is written first; a failure there skips the settings.
+    SetBackgroundErrorHandler(nullptr);
     try {
+        SaveStopwatchState();
         tmrLazySaveSettingsTimer();
     } catch (...) {
     }
@@ -243,8 +247,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
         } else if (watched == centralWidget()) {
             ArrangePanels();
         }
-        break;
-    case QEvent::Paint:
         break;
     default:
         break;

@@ -81,8 +81,8 @@ void TMainForm::ApplyTheme()
     pnlTop->setPalette(top);
     lblTime->SetColors(light ? Qt::black : Qt::white, back);
     lblTimeLap->SetColors(light ? Grey(51) : Grey(204), back);
-    SetActionImage(actFullscreen, light ? 18 : 28);
-    btnExitFullScreen->setIcon(ButtonImages->Icon(light ? 26 : 29));
+    actionImages_.insert(actFullscreen, light ? 18 : 28);
+    ApplyImages();
     ColorStartButton();
     lbAlarmView->viewport()->update();
     pnlLaps->update();

@@ -1,98 +1,533 @@
-// Placeholder store: values in memory only, until the INI backend lands.
 #include "settings/app_ini.h"
 
-#include <QMap>
+#include "platform/data_folder.h"
+#include "platform/file_store.h"
+#include "platform/program_folder.h"
+#include "settings/ini_document.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLocale>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
+#include <QtDebug>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 TAppIni* AppIni = nullptr;
 
+namespace {
+const QString MainSection = QStringLiteral("Main");
+
+QString EndWithSeparator(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+std::function<void(const std::exception&)>& BackgroundHandler()
+{
+    static std::function<void(const std::exception&)> handler;
+    return handler;
+}
+} // namespace
+
 struct TAppIni::Impl {
+    struct TChange {
+        QString name;
+        std::optional<QString> value; // none: deleted
+    };
+
     QString fileName;
-    QMap<QString, QPair<QString, QString>> values; // lower-case name -> (name, text)
+    TIniDocument doc;
+    // This process's changes since the last write, in the order first made.
+    QList<QString> changeOrder;
+    QHash<QString, TChange> changes;
+    int updateDepth = 0;
+    quint64 fileWrites = 0;
+    QString documentsFolder, soundsFolder, tempFolder;
+
+    void Note(const QString& name, std::optional<QString> value)
+    {
+        const QString key = name.toCaseFolded();
+        auto it = changes.find(key);
+        if (it == changes.end()) {
+            changeOrder.append(key);
+            changes.insert(key, TChange{name, std::move(value)});
+        } else {
+            it->value = std::move(value);
+        }
+    }
+    void ForgetChanges()
+    {
+        changeOrder.clear();
+        changes.clear();
+    }
+    void Set(const QString& name, const QString& value)
+    {
+        doc.SetValue(MainSection, name, value);
+        Note(name, value);
+        if (updateDepth == 0)
+            Flush();
+    }
+    QString LockName() const { return fileName + QStringLiteral(".lock"); }
+
+    // Merges the changes into the file as it is on disk now and replaces it.
+    void Flush()
+    {
+        if (fileName.isEmpty()) {
+            ForgetChanges();
+            return;
+        }
+        TFileLock lock(LockName());
+        QByteArray bytes;
+        TIniDocument merged;
+        if (ReadWholeFile(fileName, bytes))
+            merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
+        else
+            merged = doc; // no file: nothing of another copy to keep
+        for (const QString& key : std::as_const(changeOrder)) {
+            const TChange& c = changes[key];
+            if (c.value)
+                merged.SetValue(MainSection, c.name, *c.value);
+            else
+                merged.Remove(MainSection, c.name);
+        }
+        WriteFileAtomically(fileName, merged.Serialize());
+        ++fileWrites;
+        // Reads now see the file as written, other copies' values included.
+        doc = std::move(merged);
+        ForgetChanges();
+    }
+
+    // A file in another encoding is written back as UTF-8 with a byte-order mark, line for
+    // line, before anything reads it; a failure leaves it for the next write.
+    void Load()
+    {
+        QByteArray bytes;
+        try {
+            if (!ReadWholeFile(fileName, bytes))
+                return;
+            bool utf8Bom = false;
+            QString text = TIniDocument::Decode(bytes, &utf8Bom);
+            if (!utf8Bom) {
+                TFileLock lock(LockName());
+                // Another copy may have converted or rewritten it meanwhile.
+                if (ReadWholeFile(fileName, bytes))
+                    text = TIniDocument::Decode(bytes, &utf8Bom);
+                if (!utf8Bom) {
+                    QString lines = text;
+                    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                    if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n')))
+                        lines += QLatin1Char('\n');
+                    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+                    WriteFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + lines.toUtf8());
+                }
+            }
+            doc = TIniDocument::Parse(text);
+        } catch (const EFileError& e) {
+            // Start-up goes on with what could be read; a later write reports the problem.
+            qWarning("%s", e.what());
+            if (!bytes.isEmpty())
+                doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
+        }
+    }
 };
 
 TAppIni::TAppIni() : d(new Impl) {}
-TAppIni::~TAppIni() { delete d; }
-void TAppIni::SetFileName(const QString& fileName) { d->fileName = fileName; }
-QString TAppIni::FileName() const { return d->fileName; }
-bool TAppIni::ValueExists(const QString& name) const { return d->values.contains(name.toLower()); }
-bool TAppIni::DeleteValue(const QString& name) { d->values.remove(name.toLower()); return true; }
 
-bool TAppIni::ReadBool(const QString& name, bool def) const { return ReadInteger(name, def ? 1 : 0) != 0; }
+TAppIni::~TAppIni()
+{
+    delete d;
+}
+
+void TAppIni::SetFileName(const QString& fileName)
+{
+    if (fileName == d->fileName)
+        return;
+    d->fileName = fileName;
+    d->doc = TIniDocument();
+    d->ForgetChanges();
+    // An empty name would select the per-user registry store on the system this design came
+    // from; that backend is not provided here, so the values then live in memory only.
+    if (fileName.isEmpty())
+        return;
+    d->Load();
+}
+
+QString TAppIni::FileName() const
+{
+    return d->fileName;
+}
+
+bool TAppIni::ValueExists(const QString& name) const
+{
+    return d->doc.Find(MainSection, name) != nullptr;
+}
+
+bool TAppIni::DeleteValue(const QString& name)
+{
+    d->doc.Remove(MainSection, name);
+    d->Note(name, std::nullopt);
+    return true;
+}
+
+int TAppIni::ValueCount() const
+{
+    return d->doc.ValueCount(MainSection);
+}
+
+// --- text forms
+
+QString TAppIni::FloatToText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // "1e-05" becomes "1E-5": no plus sign, no leading zeros in the exponent.
+        const int exponent = text.mid(e + 1).toInt();
+        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
+    }
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+bool TAppIni::TextToFloat(const QString& text, double& value)
+{
+    // Either separator reads, so a change of the locale loses no saved time.
+    QString s = text;
+    const QString localePoint = QLocale().decimalPoint();
+    if (localePoint != QLatin1String("."))
+        s.replace(localePoint, QStringLiteral("."));
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Digits, one point, an optional exponent; nothing else (no blanks, no "inf").
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    if (i != n)
+        return false;
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool TAppIni::TextToInteger(const QString& text, int& value)
+{
+    const qsizetype n = text.size();
+    auto digit = [&](qsizetype i, int base) -> int {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (base == 16 && c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        if (base == 16 && c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        return -1;
+    };
+    if (n > 2 && text[0] == QLatin1Char('0') && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X'))) {
+        // Up to eight hex digits: the 32 bits as they stand, so 0xFFFFFFFF is -1.
+        if (n - 2 > 8)
+            return false;
+        quint32 v = 0;
+        for (qsizetype i = 2; i < n; ++i) {
+            const int dg = digit(i, 16);
+            if (dg < 0)
+                return false;
+            v = v * 16 + static_cast<quint32>(dg);
+        }
+        value = static_cast<int>(v);
+        return true;
+    }
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    if (i == n)
+        return false;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const int dg = digit(i, 10);
+        if (dg < 0)
+            return false;
+        v = v * 10 + dg;
+        if (v > static_cast<qint64>(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// --- reads and writes
+
+bool TAppIni::ReadBool(const QString& name, bool def) const
+{
+    const QString* text = d->doc.Find(MainSection, name);
+    int v = 0;
+    return text && TextToInteger(*text, v) ? v != 0 : def;
+}
+
 int TAppIni::ReadInteger(const QString& name, int def) const
 {
-    bool ok = false;
-    const int v = ReadString(name, {}).toInt(&ok);
-    return ok ? v : def;
+    const QString* text = d->doc.Find(MainSection, name);
+    int v = 0;
+    return text && TextToInteger(*text, v) ? v : def;
 }
+
 double TAppIni::ReadFloat(const QString& name, double def) const
 {
-    bool ok = false;
-    const double v = ReadString(name, {}).toDouble(&ok);
-    return ok ? v : def;
+    const QString* text = d->doc.Find(MainSection, name);
+    double v = 0;
+    return text && TextToFloat(*text, v) ? v : def;
 }
+
 QString TAppIni::ReadString(const QString& name, const QString& def) const
 {
-    const auto it = d->values.constFind(name.toLower());
-    return it == d->values.cend() ? def : it->second;
+    const QString* text = d->doc.Find(MainSection, name);
+    return text ? *text : def;
 }
-void TAppIni::WriteBool(const QString& name, bool v) { WriteInteger(name, v ? 1 : 0); }
-void TAppIni::WriteInteger(const QString& name, int v) { WriteString(name, QString::number(v)); }
-void TAppIni::WriteFloat(const QString& name, double v) { WriteString(name, QString::number(v, 'g', 15)); }
-void TAppIni::WriteString(const QString& name, const QString& v) { d->values[name.toLower()] = {name, v}; }
+
+void TAppIni::WriteBool(const QString& name, bool value)
+{
+    d->Set(name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TAppIni::WriteInteger(const QString& name, int value)
+{
+    d->Set(name, QString::number(value));
+}
+
+void TAppIni::WriteFloat(const QString& name, double value)
+{
+    d->Set(name, FloatToText(value));
+}
+
+void TAppIni::WriteString(const QString& name, const QString& value)
+{
+    d->Set(name, value);
+}
 
 void TAppIni::ReadList(const QString& prefix, QStringList& list) const
 {
     list.clear();
-    const int n = ReadInteger(prefix + QStringLiteral("ListCount"), 0);
-    for (int i = 0; i < n; ++i)
-        list << ReadString(prefix + QStringLiteral("List") + QString::number(i), {});
+    const int count = std::clamp(ReadInteger(prefix + QStringLiteral("ListCount"), 0), 0, ValueCount());
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list << ReadString(prefix + QStringLiteral("List") + QString::number(i), QString());
 }
+
 void TAppIni::WriteList(const QString& prefix, const QStringList& list)
 {
+    TAppIniUpdate group(*this);
     WriteInteger(prefix + QStringLiteral("ListCount"), static_cast<int>(list.size()));
-    for (int i = 0; i < list.size(); ++i)
+    for (qsizetype i = 0; i < list.size(); ++i)
         WriteString(prefix + QStringLiteral("List") + QString::number(i), list[i]);
+    for (qsizetype n = list.size();; ++n) {
+        const QString name = prefix + QStringLiteral("List") + QString::number(n);
+        if (!ValueExists(name))
+            break;
+        DeleteValue(name);
+    }
 }
+
+// --- window placement
+
 void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name)
 {
     if (!window)
         return;
-    const QString n = name.isEmpty() ? window->metaObject()->className() : name;
-    const bool maximized = window->isMaximized();
-    const QRect r = maximized ? window->normalGeometry() : window->frameGeometry();
-    WriteInteger(n + QStringLiteral("Top"), r.y());
-    WriteInteger(n + QStringLiteral("Left"), r.x());
-    WriteInteger(n + QStringLiteral("Height"), r.height());
-    WriteInteger(n + QStringLiteral("Width"), r.width());
-    WriteInteger(n + QStringLiteral("State"), maximized ? 1 : 0);
+    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+    try {
+        TAppIniUpdate group(*this);
+        // Height and Width are the client size: the frame is not known before a window is
+        // shown, so the size that comes back must be the one resize() takes.
+        if (window->isMaximized()) {
+            const QRect r = window->normalGeometry();
+            WriteInteger(n + QStringLiteral("Top"), r.top());
+            WriteInteger(n + QStringLiteral("Left"), r.left());
+            WriteInteger(n + QStringLiteral("Height"), r.height());
+            WriteInteger(n + QStringLiteral("Width"), r.width());
+            WriteInteger(n + QStringLiteral("State"), 1);
+        } else {
+            const QPoint p = window->pos();
+            WriteInteger(n + QStringLiteral("Top"), p.y());
+            WriteInteger(n + QStringLiteral("Left"), p.x());
+            WriteInteger(n + QStringLiteral("Height"), window->height());
+            WriteInteger(n + QStringLiteral("Width"), window->width());
+            WriteInteger(n + QStringLiteral("State"), 0);
+        }
+    } catch (const std::exception& e) {
+        HandleBackgroundError(e);
+    }
 }
+
+namespace {
+bool HasMaximizeButton(const QWidget* window)
+{
+    const Qt::WindowFlags f = window->windowFlags();
+    if (f.testFlag(Qt::FramelessWindowHint) || (f & Qt::WindowType_Mask) != Qt::Window)
+        return false;
+    if (window->minimumSize() == window->maximumSize())
+        return false;
+    return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(Qt::WindowMaximizeButtonHint);
+}
+} // namespace
+
 void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name)
 {
     if (!window)
         return;
-    const QString n = name.isEmpty() ? window->metaObject()->className() : name;
-    const int state = ReadInteger(n + QStringLiteral("State"), window->isMaximized() ? 1 : 0);
-    if (!window->isMaximized()) {
-        const QRect r = window->frameGeometry();
-        window->move(ReadInteger(n + QStringLiteral("Left"), r.x()),
-                     ReadInteger(n + QStringLiteral("Top"), r.y()));
-        window->resize(ReadInteger(n + QStringLiteral("Width"), r.width()),
-                       ReadInteger(n + QStringLiteral("Height"), r.height()));
+    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+    if (window->property("CenteredPosition").toBool()) {
+        window->setProperty("CenteredPosition", false);
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect work = screen->availableGeometry();
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(work.center());
+            window->move(frame.topLeft());
+        }
     }
-    // A plain window has a maximise button unless its flags were customised.
-    const Qt::WindowFlags f = window->windowFlags();
-    const bool canMaximize = f.testFlag(Qt::WindowMaximizeButtonHint) ||
-                             (window->windowType() == Qt::Window &&
-                              !f.testFlag(Qt::CustomizeWindowHint) &&
-                              !f.testFlag(Qt::FramelessWindowHint));
-    if (state != 0 && canMaximize)
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    const bool maximized = window->isMaximized();
+    const int state = ReadInteger(n + QStringLiteral("State"), maximized ? 1 : 0);
+    if (!maximized) {
+        const int top = ReadInteger(n + QStringLiteral("Top"), window->y());
+        window->move(window->x(), top);
+        const int left = ReadInteger(n + QStringLiteral("Left"), window->x());
+        window->move(left, window->y());
+        const int height = ReadInteger(n + QStringLiteral("Height"), window->height());
+        const int width = ReadInteger(n + QStringLiteral("Width"), window->width());
+        window->resize(std::max(width, 0), std::max(height, 0));
+    }
+    if (state != 0 && HasMaximizeButton(window))
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     else
-        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 }
-void TAppIni::BeginUpdate() {}
-void TAppIni::EndUpdate() {}
-QString TAppIni::GetDocumentsFolder() const { return {}; }
-QString TAppIni::GetSoundsFolder() const { return {}; }
-QString TAppIni::GetTempFolder() const { return {}; }
+
+// --- groups
+
+void TAppIni::BeginUpdate()
+{
+    ++d->updateDepth;
+}
+
+void TAppIni::EndUpdate()
+{
+    if (d->updateDepth > 0 && --d->updateDepth == 0 && !d->changes.isEmpty())
+        d->Flush();
+}
+
+void TAppIni::EndUpdateWithoutWrite()
+{
+    if (d->updateDepth > 0)
+        --d->updateDepth;
+}
+
+quint64 TAppIni::FileWrites() const
+{
+    return d->fileWrites;
+}
+
+// --- folders
+
+void TAppIni::PrepareFolders(const QString& programFolder)
+{
+    const QString program = EndWithSeparator(programFolder);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    d->documentsFolder = EndWithSeparator(documents);
+
+    d->soundsFolder = FindDataFolder(QStringLiteral("Sounds"), program);
+
+    QString temp = qEnvironmentVariable("TMP");
+    if (temp.isEmpty())
+        temp = qEnvironmentVariable("TEMP");
+    // TMPDIR (or /tmp) is where this system keeps temporary files.
+    if (temp.isEmpty() && QDir(QDir::tempPath()).exists())
+        temp = QDir::tempPath();
+    d->tempFolder = temp.isEmpty() ? d->documentsFolder : EndWithSeparator(temp);
+}
+
+QString TAppIni::GetDocumentsFolder() const
+{
+    return d->documentsFolder;
+}
+
+QString TAppIni::GetSoundsFolder() const
+{
+    return d->soundsFolder;
+}
+
+QString TAppIni::GetTempFolder() const
+{
+    return d->tempFolder;
+}
+
+// --- the unit
+
+void StartAppIniClass()
+{
+    AppIni = new TAppIni;
+    AppIni->PrepareFolders(ProgramFolder());
+    AppIni->SetFileName(DataFolder() + QStringLiteral("Data.ini"));
+}
+
+void StopAppIniClass()
+{
+    delete AppIni;
+    AppIni = nullptr;
+}
+
+void SetBackgroundErrorHandler(std::function<void(const std::exception&)> handler)
+{
+    BackgroundHandler() = std::move(handler);
+}
+
+void HandleBackgroundError(const std::exception& error)
+{
+    if (BackgroundHandler())
+        BackgroundHandler()(error);
+    else
+        qWarning("%s", error.what());
+}

@@ -1,8 +1,12 @@
 #pragma once
 // The settings store: named values in the section "Main" of "Data.ini". Every read takes a
-// default. Reads come from memory; writes go to the file.
+// default. Reads come from memory; a write merges this process's changes into the file as it
+// is on disk, under a lock, and replaces the file atomically (TIniDocument holds the text,
+// platform/file_store does the file work). Value types and their text forms live here.
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -13,16 +17,23 @@ public:
     TAppIni(const TAppIni&) = delete;
     TAppIni& operator=(const TAppIni&) = delete;
 
+    // Loads the file (a file in an 8-bit code page or UTF-16 is rewritten as UTF-8 at once).
+    // Empty: values are kept in memory only.
     void SetFileName(const QString& fileName);
     QString FileName() const;
 
     bool ValueExists(const QString& name) const;
+    // Removes the name from memory; the file loses it with the next write.
     bool DeleteValue(const QString& name);
+    // How many values are stored; a count read from the file never needs more items.
+    int ValueCount() const;
 
     bool ReadBool(const QString& name, bool defaultValue) const;
     int ReadInteger(const QString& name, int defaultValue) const;
     double ReadFloat(const QString& name, double defaultValue) const;
     QString ReadString(const QString& name, const QString& defaultValue) const;
+    // Each write reaches the file before it returns (unless inside BeginUpdate/EndUpdate);
+    // a failure throws EFileError.
     void WriteBool(const QString& name, bool value);
     void WriteInteger(const QString& name, int value);
     void WriteFloat(const QString& name, double value);
@@ -31,33 +42,68 @@ public:
     void ReadList(const QString& prefix, QStringList& list) const;
     void WriteList(const QString& prefix, const QStringList& list);
 
+    // A window whose designed position centres it sets the dynamic property "CenteredPosition"
+    // to true; LoadWindowPlacement then centres it on its screen's work area first.
     void SaveWindowPlacement(QWidget* window, const QString& name = {});
     void LoadWindowPlacement(QWidget* window, const QString& name = {});
 
     // Writes between BeginUpdate and the matching EndUpdate reach the file as one write.
     void BeginUpdate();
     void EndUpdate();
+    // Closes a group without writing; its changes go out with the next write.
+    void EndUpdateWithoutWrite();
+    // How many times the file has been written by this store.
+    quint64 FileWrites() const;
 
+    // Computes the prepared folders from the program folder; each ends with "/".
+    void PrepareFolders(const QString& programFolder);
     QString GetDocumentsFolder() const;
     QString GetSoundsFolder() const;
     QString GetTempFolder() const;
+
+    // Text forms of the value types, as the file holds them.
+    static QString FloatToText(double value);
+    static bool TextToFloat(const QString& text, double& value);
+    static bool TextToInteger(const QString& text, int& value);
 
 private:
     struct Impl;
     Impl* d;
 };
 
-// Groups the writes of a scope into one file write.
+// Groups the writes of a scope into one file write. When the scope is left by an exception
+// nothing is written then; the changes go out with the next write.
 class TAppIniUpdate {
 public:
-    explicit TAppIniUpdate(TAppIni& ini) : ini_(ini) { ini_.BeginUpdate(); }
-    ~TAppIniUpdate() { ini_.EndUpdate(); }
+    explicit TAppIniUpdate(TAppIni& ini) : ini_(ini), uncaught_(std::uncaught_exceptions())
+    {
+        ini_.BeginUpdate();
+    }
+    ~TAppIniUpdate() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > uncaught_)
+            ini_.EndUpdateWithoutWrite();
+        else
+            ini_.EndUpdate();
+    }
     TAppIniUpdate(const TAppIniUpdate&) = delete;
     TAppIniUpdate& operator=(const TAppIniUpdate&) = delete;
 
 private:
     TAppIni& ini_;
+    int uncaught_;
 };
 
 // The program's one store; created by the start-up of the settings unit.
 extern TAppIni* AppIni;
+
+// The settings unit's start-up: creates AppIni, prepares the folders, opens "Data.ini" in
+// DataFolder(). Its shut-down frees AppIni; nothing is written then.
+void StartAppIniClass();
+void StopAppIniClass();
+
+// Errors of saves that run on their own (window placements, the deferred stopwatch save) are
+// handed here. The application's error handler installs itself; without one they only reach
+// the debug output.
+void SetBackgroundErrorHandler(std::function<void(const std::exception&)> handler);
+void HandleBackgroundError(const std::exception& error);

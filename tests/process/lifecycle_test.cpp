@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "settings/app_ini.h"
 
 #include <QElapsedTimer>
 #include <csignal>
@@ -9,6 +10,8 @@ struct EndCase {
     const char* name;
     QStringList arguments;
     int signal;
+    bool savedStopped; // what "Data.ini" holds after the end
+    bool savedClear;
 };
 void PrintTo(const EndCase& c, std::ostream* os)
 {
@@ -26,12 +29,16 @@ TEST_P(EndsCleanly, OnASignalLikeExit)
     t.start();
     EXPECT_EQ(runner.SignalAndWait(GetParam().signal), 0);
     EXPECT_LT(t.elapsed(), 3000);
+    TAppIni saved;
+    saved.SetFileName(runner.FilePath(QStringLiteral("Data.ini")));
+    EXPECT_EQ(saved.ReadBool(QStringLiteral("IsStopped"), !GetParam().savedStopped), GetParam().savedStopped);
+    EXPECT_EQ(saved.ReadBool(QStringLiteral("IsClear"), !GetParam().savedClear), GetParam().savedClear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, EndsCleanly,
-    ::testing::Values(EndCase{"started_then_terminated", {"-START"}, SIGTERM},
-                      EndCase{"stop_start_then_interrupted", {"/stop", "/START"}, SIGINT},
-                      EndCase{"idle_then_terminated", {}, SIGTERM}),
+    ::testing::Values(EndCase{"started_then_terminated", {"-START"}, SIGTERM, false, false},
+                      EndCase{"stop_start_then_interrupted", {"/stop", "/START"}, SIGINT, false, false},
+                      EndCase{"idle_then_terminated", {}, SIGTERM, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -52,13 +52,18 @@ QProcessEnvironment TProgramRunner::Environment() const
     return env;
 }
 
-void TProgramRunner::Start(const QStringList& arguments)
+void TProgramRunner::Launch(const QStringList& arguments)
 {
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(Environment());
     process_->setWorkingDirectory(dir_.path());
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(ProgramPath(), arguments);
+}
+
+void TProgramRunner::Start(const QStringList& arguments)
+{
+    Launch(arguments);
     ASSERT_TRUE(process_->waitForStarted(5000));
     // The window is up once the loop runs; there is no cheaper signal from outside.
     QThread::msleep(700);

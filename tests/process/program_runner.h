@@ -16,6 +16,8 @@ public:
 
     // Starts the program with arguments and waits until its window is up.
     void Start(const QStringList& arguments = {});
+    // Starts the program and returns at once.
+    void Launch(const QStringList& arguments = {});
     // Runs the program to its end (for launches that end by themselves); returns the exit code.
     int RunToEnd(const QStringList& arguments, int timeoutMs = 10000);
     // Sends a signal and waits; returns the exit code, or -1 when it did not end in time.

@@ -1,0 +1,147 @@
+// Offscreen figures for the main window. The first fit runs once per process (fonts at new
+// sizes are loaded only once), so it is reported from a single iteration.
+#include "main/laps_view.h"
+#include "main/main_form.h"
+#include "main/readout_label.h"
+#include "platform/sound.h"
+#include "settings/app_ini.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+namespace {
+TFakeClock Clock;
+TNullSoundService Sound;
+
+std::unique_ptr<TMainForm> MakeForm(QSize size, bool show)
+{
+    auto form = std::make_unique<TMainForm>(Clock);
+    form->ApplySettings();
+    form->resize(size);
+    if (show) {
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    return form;
+}
+
+// The readout label as a 3840 x 2160 window gives it, fitted from the design size.
+void BM_FirstFitIn4KWindow(benchmark::State& state)
+{
+    auto form = MakeForm(QSize(704, 560), false);
+    const QSize box(3840 - 32, 2160 - 60 - 48 - 61 - 200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFont f = form->lblTime->font();
+        f.setPointSize(30);
+        form->lblTime->setFont(f);
+        form->lblTime->setGeometry(16, 48, box.width(), box.height());
+        state.ResumeTiming();
+        form->pnlTopResize();
+    }
+    state.counters["points"] = form->lblTime->font().pointSize();
+}
+BENCHMARK(BM_FirstFitIn4KWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A fitted 4K readout whose text changes length (an hour, a day): one refit each time.
+void BM_RefitAfterLengthChange(benchmark::State& state)
+{
+    auto form = MakeForm(QSize(704, 560), false);
+    form->lblTime->setGeometry(16, 48, 3808, 1791);
+    form->pnlTopResize();
+    const QString texts[2] = {QStringLiteral("00:00:00.00"), QStringLiteral("1d 00:00:00.00")};
+    int i = 0;
+    for (auto _ : state) {
+        form->lblTime->setText(texts[i++ % 2]);
+        form->RefitReadouts();
+    }
+    state.counters["points"] = form->lblTime->font().pointSize();
+}
+BENCHMARK(BM_RefitAfterLengthChange)->Unit(benchmark::kMicrosecond);
+
+// One refresh pass as the thread hands it over, with its painting, for a list of N laps.
+void BM_DisplayUpdateWithLaps(benchmark::State& state)
+{
+    auto form = MakeForm(QSize(704, 560), true);
+    form->actStartExecute();
+    for (int i = 0; i < state.range(0); ++i) {
+        form->Watch.Laps.append(i / 86400.0);
+        form->lbAlarmView->AppendLap();
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        Clock.AdvanceMs(33);
+        form->Watch.StampNow();
+        form->UpdateDisplay(true);
+        QCoreApplication::processEvents(); // the repaint of what changed
+    }
+    form->actStopExecute();
+}
+BENCHMARK(BM_DisplayUpdateWithLaps)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Scrolling a list of 100 000 laps by one page, painted.
+void BM_ScrollLaps(benchmark::State& state)
+{
+    auto form = MakeForm(QSize(704, 560), true);
+    for (int i = 0; i < 100000; ++i) {
+        form->Watch.Laps.append(i / 86400.0);
+        form->lbAlarmView->AppendLap();
+    }
+    QCoreApplication::processEvents();
+    QScrollBar* bar = form->lbAlarmView->verticalScrollBar();
+    int page = 0;
+    for (auto _ : state) {
+        page = (page + bar->pageStep()) % bar->maximum();
+        bar->setValue(page);
+        form->lbAlarmView->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollLaps)->Unit(benchmark::kMicrosecond);
+
+// The ticking digits of a ~300-point readout in a 1920 x 1080 window: the readout label
+// against a plain label that redraws its whole text.
+template <typename Label>
+void TickReadout(benchmark::State& state)
+{
+    Label label;
+    label.resize(1888, 700);
+    QFont f = label.font();
+    f.setPointSize(300);
+    label.setFont(f);
+    label.show();
+    QCoreApplication::processEvents();
+    int cs = 0;
+    for (auto _ : state) {
+        ++cs;
+        label.setText(QStringLiteral("00:%1.%2").arg(cs / 100 % 60, 2, 10, QLatin1Char('0')).arg(cs % 100, 2, 10, QLatin1Char('0')));
+        label.repaint();
+    }
+}
+void BM_TickReadoutLabel300pt(benchmark::State& state)
+{
+    TickReadout<TReadoutLabel>(state);
+}
+void BM_TickPlainLabel300pt(benchmark::State& state)
+{
+    TickReadout<QLabel>(state);
+}
+BENCHMARK(BM_TickReadoutLabel300pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickPlainLabel300pt)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetSoundService(&Sound);
+    TAppIni ini; // in memory: nothing is read or written
+    AppIni = &ini;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    AppIni = nullptr;
+    SetSoundService(nullptr);
+    return 0;
+}

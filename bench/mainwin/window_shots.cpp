@@ -1,0 +1,95 @@
+// Pictures of the main window in the states worth looking at, on a fake clock, saved as PNG
+// files into the folder given. Run under a display (xvfb-run) to see what X11 shows; set
+// QT_SCALE_FACTOR=1.5 for the 144-DPI look. Not a test: it asserts nothing.
+#include "main/laps_view.h"
+#include "main/main_form.h"
+#include "platform/sound.h"
+#include "settings/app_ini.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QTest>
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+TFakeClock Clock;
+
+void Pass(TMainForm& form, qint64 ms)
+{
+    Clock.AdvanceMs(ms);
+    form.Watch.StampNow();
+    form.UpdateDisplay(false);
+}
+
+void Save(TMainForm& form, const QString& file)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(300); // the show recheck timers
+    form.grab().save(file);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(folder);
+    TNullSoundService sound;
+    SetSoundService(&sound);
+    TAppIni ini;
+    AppIni = &ini;
+
+    {
+        // First-start size, five laps, the pointer on the second row's delete button.
+        TMainForm form(Clock);
+        form.ApplySettings();
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+        form.actStartExecute();
+        for (int s : {12340, 11870, 12990, 12050, 11610}) {
+            Pass(form, s);
+            form.actLapExecute();
+        }
+        Pass(form, 4210);
+        form.actStopExecute();
+        QCoreApplication::processEvents();
+        const QRect row = form.lbAlarmView->RowRect(1);
+        const QPoint on = form.DeleteButtonRect(row).center();
+        QCursor::setPos(form.lbAlarmView->viewport()->mapToGlobal(on));
+        QTest::mouseMove(form.lbAlarmView->viewport(), row.center());
+        QTest::mouseMove(form.lbAlarmView->viewport(), on);
+        Save(form, folder + QStringLiteral("/first-start-five-laps-hover%1.png").arg(suffix));
+
+        // Narrowed until the tool bar shows images only.
+        form.resize(form.TextButtonWidthLimit - 1, form.height());
+        Save(form, folder + QStringLiteral("/narrow-image-only-toolbar%1.png").arg(suffix));
+
+        // The night theme.
+        form.resize(704, form.height());
+        form.actChangeTheme->trigger();
+        Save(form, folder + QStringLiteral("/night%1.png").arg(suffix));
+        form.actChangeTheme->trigger();
+    }
+    {
+        // The whole screen with a total past one day.
+        TMainForm form(Clock);
+        form.ApplySettings();
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+        form.setGeometry(form.screen()->availableGeometry());
+        form.actStartExecute();
+        Pass(form, 3'600'000);
+        form.actLapExecute();
+        Pass(form, 86'400'000 - 3'600'000 + 5'250);
+        form.actLapExecute();
+        Pass(form, 61'230);
+        form.actStopExecute();
+        Save(form, folder + QStringLiteral("/full-size-one-day%1.png").arg(suffix));
+    }
+    AppIni = nullptr;
+    SetSoundService(nullptr);
+    return 0;
+}

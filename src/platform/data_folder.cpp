@@ -1,0 +1,49 @@
+#include "platform/data_folder.h"
+
+#include "platform/program_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace {
+QString WithSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+} // namespace
+
+QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,
+                         const QString& configHome)
+{
+    if (programFolderWritable && !programFolder.isEmpty())
+        return WithSlash(programFolder);
+    QString base = configHome;
+    if (base.isEmpty())
+        base = WithSlash(QDir::homePath()) + QStringLiteral(".config/");
+    return WithSlash(base) + QStringLiteral("tickwell/");
+}
+
+bool IsFolderWritable(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return !path.isEmpty() && ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+QString DataFolder()
+{
+    static const QString folder = [] {
+        const QString program = ProgramFolder();
+        // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored.
+        QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (!QDir::isAbsolutePath(configHome))
+            configHome.clear();
+        const QString chosen = ChooseDataFolder(program, IsFolderWritable(program), configHome);
+        if (chosen != program)
+            QDir().mkpath(chosen);
+        return chosen;
+    }();
+    return folder;
+}

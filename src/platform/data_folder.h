@@ -1,0 +1,17 @@
+#pragma once
+// Where the program's own files live. "Data.ini" and "Log.txt" go beside the program file when
+// that folder is writable (the portable layout, and what a build tree gives), otherwise into
+// the user's configuration folder. Paths returned here end with "/".
+#include <QString>
+
+// The rule on its own: programFolder when writable, else configHome + "tickwell/" (configHome
+// empty means "$HOME/.config/"). Both inputs and the result end with "/".
+QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,
+                         const QString& configHome);
+
+// Whether files can be created and renamed in folder by this process.
+bool IsFolderWritable(const QString& folder);
+
+// The folder for "Data.ini" and "Log.txt", computed once; the configuration folder is created
+// when it is the one chosen.
+QString DataFolder();

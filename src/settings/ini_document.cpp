@@ -1,0 +1,218 @@
+#include "settings/ini_document.h"
+
+#include <QStringDecoder>
+
+namespace {
+QString Key(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// Every character up to the blank counts as space when trimming a line, control characters
+// included, so a stray end-of-file mark or tab never becomes part of a name.
+QString TrimControl(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= u' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= u' ')
+        --e;
+    return s.mid(b, e - b).toString();
+}
+QString TrimControlEnd(QStringView s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1].unicode() <= u' ')
+        --e;
+    return s.left(e).toString();
+}
+QString TrimControlStart(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s[b].unicode() <= u' ')
+        ++b;
+    return s.mid(b).toString();
+}
+
+// Windows-1252's characters 0x80-0x9F; the rest of the page is Latin-1. Unused codes keep
+// their Latin-1 control characters.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromCp1252(const QByteArray& bytes)
+{
+    QString s(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        s[i] = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return s;
+}
+} // namespace
+
+QString TIniDocument::OneLine(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+QString TIniDocument::Decode(const QByteArray& bytes, bool* wasUtf8Bom)
+{
+    if (wasUtf8Bom)
+        *wasUtf8Bom = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        if (wasUtf8Bom)
+            *wasUtf8Bom = true;
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        return d.decode(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(QStringDecoder::Utf16BE);
+        return d.decode(bytes.mid(2));
+    }
+    // Without a mark the system's 8-bit encoding applies, which is UTF-8 here; a file that is
+    // not valid UTF-8 most likely came from a Windows machine's code page.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return FromCp1252(bytes);
+}
+
+TIniDocument TIniDocument::Parse(const QString& text)
+{
+    TIniDocument doc;
+    TSection* current = nullptr;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QString line = TrimControl(QStringView(text).mid(pos, end - pos));
+        pos = end;
+        if (pos < n && text[pos] == QLatin1Char('\r'))
+            ++pos;
+        if (pos < n && text[pos] == QLatin1Char('\n'))
+            ++pos;
+
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2);
+            current = doc.FindSection(name);
+            if (!current) {
+                doc.sections_.append(TSection{name, {}, {}});
+                current = &doc.sections_.last();
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq < 0)
+            continue;
+        const QString name = TrimControlEnd(QStringView(line).left(eq));
+        const QString key = Key(name);
+        if (current->index.contains(key))
+            continue;
+        current->index.insert(key, current->entries.size());
+        current->entries.append(TEntry{name, TrimControlStart(QStringView(line).mid(eq + 1))});
+    }
+    return doc;
+}
+
+QByteArray TIniDocument::Serialize() const
+{
+    QString text;
+    qsizetype size = 0;
+    for (const TSection& s : sections_) {
+        size += s.name.size() + 6;
+        for (const TEntry& e : s.entries)
+            size += e.name.size() + e.value.size() + 3;
+    }
+    text.reserve(size);
+    for (const TSection& s : sections_) {
+        text += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
+        for (const TEntry& e : s.entries) {
+            text += e.name;
+            text += QLatin1Char('=');
+            text += e.value;
+            text += QStringLiteral("\r\n");
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+TIniDocument::TSection* TIniDocument::FindSection(const QString& name)
+{
+    const QString key = Key(name);
+    for (TSection& s : sections_)
+        if (Key(s.name) == key)
+            return &s;
+    return nullptr;
+}
+
+const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const
+{
+    return const_cast<TIniDocument*>(this)->FindSection(name);
+}
+
+const QString* TIniDocument::Find(const QString& section, const QString& name) const
+{
+    const TSection* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->index.constFind(Key(name));
+    return it == s->index.cend() ? nullptr : &s->entries[*it].value;
+}
+
+void TIniDocument::SetValue(const QString& section, const QString& name, const QString& value)
+{
+    TSection* s = FindSection(section);
+    if (!s) {
+        sections_.append(TSection{OneLine(section), {}, {}});
+        s = &sections_.last();
+    }
+    const QString clean = OneLine(name);
+    const QString key = Key(clean);
+    const auto it = s->index.constFind(key);
+    if (it != s->index.cend()) {
+        s->entries[*it].value = OneLine(value);
+        return;
+    }
+    s->index.insert(key, s->entries.size());
+    s->entries.append(TEntry{clean, OneLine(value)});
+}
+
+bool TIniDocument::Remove(const QString& section, const QString& name)
+{
+    TSection* s = FindSection(section);
+    if (!s)
+        return false;
+    const auto it = s->index.constFind(Key(name));
+    if (it == s->index.cend())
+        return false;
+    const qsizetype at = *it;
+    s->entries.removeAt(at);
+    s->index.remove(Key(name));
+    // Only the names after the removed one move.
+    for (qsizetype i = at; i < s->entries.size(); ++i)
+        s->index[Key(s->entries[i].name)] = i;
+    return true;
+}
+
+int TIniDocument::ValueCount(const QString& section) const
+{
+    const TSection* s = FindSection(section);
+    return s ? static_cast<int>(s->entries.size()) : 0;
+}

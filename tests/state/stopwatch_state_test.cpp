@@ -1,0 +1,240 @@
+#include "ini_test_util.h"
+#include "main/laps_view.h"
+#include "main/main_form.h"
+#include "platform/sound.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr qint64 Hour = 3600000;
+
+// Each "run" is a main window on a store freshly opened from the file, as a new process has.
+struct SavedState : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Data.ini"));
+    TFakeClock clock;
+    TNullSoundService sound;
+    std::unique_ptr<TAppIni> ini;
+    std::unique_ptr<TMainForm> form;
+    TLocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+
+    void SetUp() override { SetSoundService(&sound); }
+    void TearDown() override
+    {
+        form.reset();
+        AppIni = nullptr;
+        SetSoundService(nullptr);
+        SetInstanceNumber(1);
+    }
+    // Ends the current run (the window's destroy handler saves) and starts a new one.
+    void Run()
+    {
+        form.reset();
+        AppIni = nullptr;
+        ini = std::make_unique<TAppIni>();
+        ini->SetFileName(path);
+        AppIni = ini.get();
+        form = std::make_unique<TMainForm>(clock);
+        form->ApplySettings();
+    }
+    void Pass(qint64 ms)
+    {
+        clock.AdvanceMs(ms);
+        form->Watch.StampNow();
+        form->UpdateDisplay(true);
+    }
+    QString Readout() const { return form->lblTime->text(); }
+    QString LapReadout() const { return form->lblTimeLap->text(); }
+};
+
+TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue)
+{
+    Run();
+    form->actStartExecute();
+    Pass(60000);
+    form->actLapExecute();
+    Pass(23450);
+    form->actStopExecute();
+    ASSERT_EQ(Readout(), QStringLiteral("01:23.45"));
+
+    clock.AdvanceMs(Hour);
+    Run();
+    EXPECT_EQ(Readout(), QStringLiteral("01:23.45"));
+    EXPECT_EQ(LapReadout(), QStringLiteral("00:23.45"));
+    EXPECT_EQ(form->Watch.Laps.size(), 1);
+    EXPECT_TRUE(form->actStart->isEnabled());
+    EXPECT_TRUE(form->actReset->isEnabled());
+    form->actStartExecute();
+    Pass(1000);
+    EXPECT_EQ(Readout(), QStringLiteral("01:24.45"));
+}
+
+TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
+{
+    Run();
+    form->actStartExecute();
+    Pass(60000);
+    form->actLapExecute();
+    Pass(23450);
+
+    clock.AdvanceMs(Hour);
+    Run();
+    EXPECT_FALSE(form->actStart->isEnabled());
+    EXPECT_EQ(Readout(), QStringLiteral("01:01:23.45"));
+    EXPECT_EQ(LapReadout(), QStringLiteral("01:00:23.45"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("01:01:23 - Tickwell"));
+}
+
+TEST_F(SavedState, AResetWatchComesBackClear)
+{
+    Run();
+    form->actStartExecute();
+    Pass(5000);
+    form->actLapExecute();
+    form->actResetExecute();
+    Run();
+    EXPECT_TRUE(form->Watch.IsClear);
+    EXPECT_TRUE(form->Watch.Laps.isEmpty());
+    EXPECT_EQ(Readout(), QStringLiteral("00:00.00"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tickwell"));
+    EXPECT_FALSE(form->actReset->isEnabled());
+}
+
+TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations)
+{
+    Run();
+    const qint64 startMs = clock.Ms();
+    form->actStartExecute();
+    Pass(1500);
+    form->actLapExecute();
+    form->tmrSaveResultsTimer();
+    // The zone of these tests is UTC+5:30 all year.
+    const double localStart = StampFromMSecsSinceEpoch(startMs + 5 * Hour + Hour / 2);
+    EXPECT_NEAR(ini->ReadFloat(QStringLiteral("StartTime"), 0), localStart, 1e-9);
+    EXPECT_NEAR(ini->ReadFloat(QStringLiteral("Lap0"), 0), 1500 / MsPerDay, 1e-12);
+    EXPECT_FALSE(ini->ReadBool(QStringLiteral("IsStopped"), true));
+    EXPECT_FALSE(ini->ReadBool(QStringLiteral("IsClear"), true));
+    EXPECT_EQ(ini->ReadInteger(QStringLiteral("LapsCount"), -1), 1);
+}
+
+TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
+{
+    Run();
+    form->tmrSaveResults->setInterval(1); // the deferral itself is the timer's business
+    const quint64 writes = ini->FileWrites();
+    form->actStartExecute();
+    for (int i = 0; i < 5; ++i) {
+        Pass(1000);
+        form->actLapExecute();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ini->FileWrites() > writes; }));
+    EXPECT_EQ(ini->FileWrites(), writes + 1);
+    EXPECT_EQ(TAppIni().ReadInteger(QStringLiteral("LapsCount"), 0), 0); // a fresh store saw nothing
+    TAppIni file;
+    file.SetFileName(path);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("LapsCount"), -1), 5);
+    EXPECT_FALSE(file.ReadBool(QStringLiteral("IsStopped"), true));
+}
+
+TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
+{
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    path = folder + QStringLiteral("/Data.ini");
+    QDir().mkpath(folder);
+    Run();
+    QDir(folder).removeRecursively(); // the file's folder goes away while the program runs
+    QStringList shown;
+    form->ShowError = [&](const QString& text) { shown << text; };
+    form->actStartExecute();
+    form->tmrSaveResultsTimer();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("gone"))) << shown[0];
+}
+
+TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
+{
+    SetInstanceNumber(2);
+    Run();
+    form->actStartExecute();
+    Pass(2000);
+    form->actStopExecute();
+    form.reset();
+    EXPECT_TRUE(ini->ValueExists(QStringLiteral("2StartTime")));
+    EXPECT_FALSE(ini->ValueExists(QStringLiteral("StartTime")));
+
+    SetInstanceNumber(1);
+    Run();
+    EXPECT_TRUE(form->Watch.IsClear);
+    form.reset(); // saved as copy 1
+    SetInstanceNumber(2);
+    Run();
+    EXPECT_EQ(Readout(), QStringLiteral("00:02.00"));
+}
+
+struct DamageCase {
+    const char* name;
+    const char* main; // the lines of section "Main"
+    int laps;         // laps expected; -1: no more than the values in the file
+    const char* readout;
+};
+
+class DamagedState : public SavedState, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedState, StartsWithWhatCouldBeRead)
+{
+    // Stopped at 01:23.45 an hour ago, in local stamps as the file keeps them.
+    const double stop = LocalFromUtcStamp(clock.Now()) - 1.0 / 24;
+    const double start = stop - 83450 / MsPerDay;
+    // The case's lines come first: of a name seen twice, the first counts.
+    QByteArray text = QByteArray("\xEF\xBB\xBF[Main]\r\n") + GetParam().main +
+                      "StartTime=" + QByteArray::number(start, 'g', 15) +
+                      "\r\nStartTimeLap=" + QByteArray::number(start, 'g', 15) +
+                      "\r\nStopTime=" + QByteArray::number(stop, 'g', 15) + "\r\n";
+    WriteBytes(path, text);
+    Run();
+    const int laps = GetParam().laps;
+    if (laps >= 0)
+        EXPECT_EQ(form->Watch.Laps.size(), laps);
+    else
+        EXPECT_LE(form->Watch.Laps.size(), ini->ValueCount());
+    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), form->Watch.Laps.size());
+    EXPECT_EQ(Readout(), QLatin1String(GetParam().readout));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedState,
+    ::testing::Values(
+        DamageCase{"negative_laps_count", "IsClear=0\r\nLapsCount=-5\r\nLap0=0.0001\r\n", 0, "01:23.45"},
+        DamageCase{"absurd_laps_count", "IsClear=0\r\nLapsCount=2147483647\r\nLap0=0.0001\r\n", -1, "01:23.45"},
+        DamageCase{"missing_lap_reads_as_creation_stamp", "IsClear=0\r\nLapsCount=2\r\nLap0=0.0001\r\n", 2, "01:23.45"},
+        DamageCase{"flags_that_are_no_number", "IsClear=yes\r\nIsStopped=no\r\n", 0, "00:00.00"},
+        DamageCase{"stamps_beyond_any_date", "IsClear=0\r\nStartTime=1E300\r\nStopTime=-1E300\r\n", 0, "00:00.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedState, TimeFormatAndMetronomeComeBack)
+{
+    SetInstanceNumber(3);
+    Run();
+    form->miTimeFormatClick(form->miTimeFormatItems[0]);
+    form->miMetronomeOnClick();
+    EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), -1), 0);
+    EXPECT_TRUE(ini->ReadBool(QStringLiteral("3MetronomeOn"), false));
+    Run();
+    EXPECT_EQ(form->TimeFormat, 0);
+    EXPECT_TRUE(form->miTimeFormatItems[0]->isChecked());
+    EXPECT_TRUE(form->miMetronomeOn->isChecked());
+    EXPECT_EQ(Readout(), QStringLiteral("00:00.000"));
+    form.reset();
+    SetInstanceNumber(1);
+    Run();
+    EXPECT_FALSE(form->miMetronomeOn->isChecked()); // the metronome is per copy
+    EXPECT_EQ(form->TimeFormat, 0);                 // the format is not
+}
+} // namespace
