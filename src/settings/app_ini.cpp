@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtDebug>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -44,29 +45,35 @@ struct TAppIni::Impl {
 
     QString fileName;
     TIniDocument doc;
-    // This process's changes since the last write, in the order first made.
-    QList<QString> changeOrder;
-    QHash<QString, TChange> changes;
+    // This process's changes since the last write, in the order made. Replayed in order over
+    // the file as another copy left it, they give what this process's own document holds.
+    QList<TChange> changes;
     int updateDepth = 0;
     quint64 fileWrites = 0;
+    // The file's bytes that doc was made from; while the file still holds them, a write
+    // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
+    QByteArray docBytes;
     QString documentsFolder, soundsFolder, tempFolder;
 
     void Note(const QString& name, std::optional<QString> value)
     {
-        const QString key = name.toCaseFolded();
-        auto it = changes.find(key);
-        if (it == changes.end()) {
-            changeOrder.append(key);
-            changes.insert(key, TChange{name, std::move(value)});
-        } else {
-            it->value = std::move(value);
-        }
+        changes.append(TChange{name, std::move(value)});
+        // Writes that keep failing must not pile up: keep the last change of each name.
+        if (changes.size() > 2 * (doc.ValueCount(MainSection) + 64))
+            CompactChanges();
     }
-    void ForgetChanges()
+    void CompactChanges()
     {
-        changeOrder.clear();
-        changes.clear();
+        QHash<QString, qsizetype> last;
+        for (qsizetype i = 0; i < changes.size(); ++i)
+            last.insert(changes[i].name.toCaseFolded(), i);
+        QList<TChange> kept;
+        for (qsizetype i = 0; i < changes.size(); ++i)
+            if (last.value(changes[i].name.toCaseFolded()) == i)
+                kept.append(changes[i]);
+        changes = std::move(kept);
     }
+    void ForgetChanges() { changes.clear(); }
     void Set(const QString& name, const QString& value)
     {
         doc.SetValue(MainSection, name, value);
@@ -85,22 +92,27 @@ struct TAppIni::Impl {
         }
         TFileLock lock(LockName());
         QByteArray bytes;
-        TIniDocument merged;
-        if (ReadWholeFile(fileName, bytes))
-            merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
-        else
-            merged = doc; // no file: nothing of another copy to keep
-        for (const QString& key : std::as_const(changeOrder)) {
-            const TChange& c = changes[key];
-            if (c.value)
-                merged.SetValue(MainSection, c.name, *c.value);
-            else
-                merged.Remove(MainSection, c.name);
+        const bool exists = ReadWholeFile(fileName, bytes);
+        if (!exists || bytes == docBytes) {
+            // No file, or the one doc was made from: doc holds all there is to keep.
+            QByteArray written = doc.Serialize();
+            WriteFileAtomically(fileName, written);
+            docBytes = std::move(written);
+        } else {
+            TIniDocument merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
+            for (const TChange& c : std::as_const(changes)) {
+                if (c.value)
+                    merged.SetValue(MainSection, c.name, *c.value);
+                else
+                    merged.Remove(MainSection, c.name);
+            }
+            QByteArray written = merged.Serialize();
+            WriteFileAtomically(fileName, written);
+            // Reads now see the file as written, other copies' values included.
+            doc = std::move(merged);
+            docBytes = std::move(written);
         }
-        WriteFileAtomically(fileName, merged.Serialize());
         ++fileWrites;
-        // Reads now see the file as written, other copies' values included.
-        doc = std::move(merged);
         ForgetChanges();
     }
 
@@ -109,6 +121,7 @@ struct TAppIni::Impl {
     void Load()
     {
         QByteArray bytes;
+        docBytes.clear();
         try {
             if (!ReadWholeFile(fileName, bytes))
                 return;
@@ -126,10 +139,12 @@ struct TAppIni::Impl {
                     if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n')))
                         lines += QLatin1Char('\n');
                     lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-                    WriteFileAtomically(fileName, QByteArray("\xEF\xBB\xBF") + lines.toUtf8());
+                    bytes = QByteArray("\xEF\xBB\xBF") + lines.toUtf8();
+                    WriteFileAtomically(fileName, bytes);
                 }
             }
             doc = TIniDocument::Parse(text);
+            docBytes = bytes;
         } catch (const EFileError& e) {
             // Start-up goes on with what could be read; a later write reports the problem.
             qWarning("%s", e.what());
@@ -152,6 +167,7 @@ void TAppIni::SetFileName(const QString& fileName)
         return;
     d->fileName = fileName;
     d->doc = TIniDocument();
+    d->docBytes.clear();
     d->ForgetChanges();
     // An empty name would select the per-user registry store on the system this design came
     // from; that backend is not provided here, so the values then live in memory only.
@@ -205,16 +221,17 @@ bool TAppIni::TextToFloat(const QString& text, double& value)
     // Either separator reads, so a change of the locale loses no saved time.
     QString s = text;
     const QString localePoint = QLocale().decimalPoint();
-    if (localePoint != QLatin1String("."))
+    if (localePoint != QLatin1String(".") && localePoint != QLatin1String(","))
         s.replace(localePoint, QStringLiteral("."));
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (s.contains(QLatin1Char(',')))
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
     // Digits, one point, an optional exponent; nothing else (no blanks, no "inf").
     qsizetype i = 0;
     const qsizetype n = s.size();
     if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
         ++i;
     qsizetype digits = 0;
-    while (i < n && s[i].isDigit() && s[i].unicode() < 128) {
+    while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
         ++i;
         ++digits;
     }
@@ -239,9 +256,15 @@ bool TAppIni::TextToFloat(const QString& text, double& value)
     }
     if (i != n)
         return false;
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // Checked to be plain ASCII above; from_chars is exact and much faster than toDouble.
+    const QByteArray ascii = s.toLatin1();
+    const char* first = ascii.constData();
+    const char* last = first + ascii.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto result = std::from_chars(first, last, v);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(v))
         return false;
     value = v;
     return true;

@@ -112,7 +112,7 @@ TIniDocument TIniDocument::Parse(const QString& text)
             const QString name = line.mid(1, line.size() - 2);
             current = doc.FindSection(name);
             if (!current) {
-                doc.sections_.append(TSection{name, {}, {}});
+                doc.sections_.append(TSection{name, Key(name), {}, {}});
                 current = &doc.sections_.last();
             }
             continue;
@@ -155,9 +155,13 @@ QByteArray TIniDocument::Serialize() const
 
 TIniDocument::TSection* TIniDocument::FindSection(const QString& name)
 {
+    // Most files have one section, whose name is usually given in its own spelling.
+    for (TSection& s : sections_)
+        if (s.name == name)
+            return &s;
     const QString key = Key(name);
     for (TSection& s : sections_)
-        if (Key(s.name) == key)
+        if (s.key == key)
             return &s;
     return nullptr;
 }
@@ -180,7 +184,8 @@ void TIniDocument::SetValue(const QString& section, const QString& name, const Q
 {
     TSection* s = FindSection(section);
     if (!s) {
-        sections_.append(TSection{OneLine(section), {}, {}});
+        const QString clean = OneLine(section);
+        sections_.append(TSection{clean, Key(clean), {}, {}});
         s = &sections_.last();
     }
     const QString clean = OneLine(name);

@@ -42,6 +42,7 @@ private:
     };
     struct TSection {
         QString name;
+        QString key; // case-folded name
         QList<TEntry> entries;
         QHash<QString, qsizetype> index; // case-folded name -> position in entries
     };

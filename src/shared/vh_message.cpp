@@ -104,14 +104,12 @@ TVhMessageForm::TVhMessageForm(QWidget* parent) : QDialog(parent), TVhForm(this)
     chkNeverAsk = new QCheckBox(QStringLiteral("Don't show again"), this);
     chkNeverAsk->setObjectName(QStringLiteral("chkNeverAsk"));
 
-    // Four lines must fit the text area whatever the font; the rows below move down with it.
-    const int lineRoom = 4 * lblInfo->fontMetrics().lineSpacing() + ScaleDpi(4);
-    const int extra = qMax(0, lineRoom - ScaleDpi(52));
-    lblInfo->setGeometry(ScaleDpi(64), ScaleDpi(8), ScaleDpi(393), ScaleDpi(52) + extra);
-    btnOk->setGeometry(ScaleDpi(306), ScaleDpi(84) + extra, ScaleDpi(75), ScaleDpi(25));
-    btnCancel->setGeometry(ScaleDpi(386), ScaleDpi(84) + extra, ScaleDpi(75), ScaleDpi(25));
-    chkNeverAsk->setGeometry(ScaleDpi(20), ScaleDpi(89) + extra, ScaleDpi(237), ScaleDpi(17));
-    setFixedSize(ScaleDpi(482), ScaleDpi(122) + extra);
+    lblInfo->setGeometry(ScaleDpi(64), ScaleDpi(8), ScaleDpi(393), ScaleDpi(52));
+    btnOk->setGeometry(ScaleDpi(306), ScaleDpi(84), ScaleDpi(75), ScaleDpi(25));
+    btnCancel->setGeometry(ScaleDpi(386), ScaleDpi(84), ScaleDpi(75), ScaleDpi(25));
+    chkNeverAsk->setGeometry(ScaleDpi(20), ScaleDpi(89), ScaleDpi(237), ScaleDpi(17));
+    setFixedSize(ScaleDpi(482), ScaleDpi(122));
+    FitTextArea();
 
     tmrOk = new QTimer(this);
     tmrOk->setObjectName(QStringLiteral("tmrOk"));
@@ -137,6 +135,23 @@ void TVhMessageForm::Translate()
     const int w = qBound(ScaleDpi(237), hint.width(), btnOk->x() - chkNeverAsk->x() - ScaleDpi(4));
     const int h = qMax(ScaleDpi(17), hint.height());
     chkNeverAsk->setGeometry(chkNeverAsk->x(), btnOk->y() + (btnOk->height() - h) / 2, w, h);
+}
+
+void TVhMessageForm::FitTextArea()
+{
+    // The designed area holds four lines of an 8-point font. Fonts here are larger and CJK
+    // glyphs come from taller fallback fonts, so the area grows to the text (at least four
+    // lines, at most twelve) and the rows below it move down with it.
+    const int lineSpacing = lblInfo->fontMetrics().lineSpacing();
+    const int needed = qMax(lblInfo->heightForWidth(lblInfo->width()), 4 * lineSpacing) + ScaleDpi(4);
+    const int height = qBound(ScaleDpi(52), needed, 12 * lineSpacing);
+    const int shift = height - lblInfo->height();
+    if (shift == 0)
+        return;
+    lblInfo->resize(lblInfo->width(), height);
+    for (QWidget* row : {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(chkNeverAsk)})
+        row->move(row->x(), row->y() + shift);
+    setFixedHeight(this->height() + shift);
 }
 
 void TVhMessageForm::resizeEvent(QResizeEvent* event)
@@ -193,6 +208,7 @@ bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString
     bool ownerOnTop = false;
     withCancel_ = withCancel;
     lblInfo->setText(CutToFourLines(text));
+    FitTextArea();
     btnOk->setText(OkCaption);
     if (!withCancel) {
         btnOk->move(btnCancel->pos());

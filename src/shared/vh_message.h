@@ -67,6 +67,7 @@ protected:
 
 private:
     void tmrOkTimer();
+    void FitTextArea();
     bool withCancel_ = true;
 };
 

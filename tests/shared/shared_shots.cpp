@@ -1,7 +1,7 @@
 // Not a test: puts the shared pieces on screen for a few seconds so that a screenshot can be
 // taken under Xvfb.
 // Usage: shared_shots readout          the main window, readout at 300 pt and lap readout at 10 pt
-//        shared_shots dialog [code]    the message dialog over the main window, in a language
+//        shared_shots dialog [code]    the message dialog over the main window in a shipped language
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
@@ -48,24 +48,23 @@ int main(int argc, char** argv)
     }
     main.resize(720, 520);
     main.show();
-    TVhLang lang;
-    if (argc > 2) {
-        // Only the dialog's own texts, as a language file gives them.
-        lang.Code = QString::fromLatin1(argv[2]);
-        if (lang.Code == QLatin1String("cn")) {
-            lang.SetText(15, QStringLiteral("确定"));
-            lang.SetText(16, QStringLiteral("取消"));
-            lang.SetText(178, QStringLiteral("不再显示"));
-        }
-        VhLang = &lang;
-    }
+    // The dialog in a language from the shipped files (Langs/ beside the program).
+    const QString code = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en");
+    SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
+    StartVhLanguages();
+    VhLang->LoadLanguage(code);
+    VhLang->ApplyLanguage();
     TVhMessageForm::SetAutoAnswer([&app](TVhMessageForm&) { QTimer::singleShot(6000, &app, &QApplication::quit); });
-    QTimer::singleShot(300, [&main, &lang] {
-        const QString text = lang.Code == QLatin1String("cn")
+    QTimer::singleShot(300, [&main, code] {
+        const QString text = code == QLatin1String("cn")
                                  ? QStringLiteral("无法保存文件“结果.txt”：磁盘已满。\n请释放一些空间后再试一次。\n第三行\n第四行\n第五行不显示")
+                             : code == QLatin1String("jp")
+                                 ? QStringLiteral("ファイル「結果.txt」を保存できません。ディスクがいっぱいです。\n空き容量を作ってからもう一度お試しください。\n三行目\n四行目\n五行目は表示されません")
                                  : QStringLiteral("Cannot save the file \"Results.txt\": the disk is full.\nFree some space "
                                                   "and try again.\nThird line\nFourth line\nFifth line is not shown");
         TVhMessageForm::Run(text, true, {}, BeepHand, IconHand, &main);
     });
-    return app.exec();
+    const int result = app.exec();
+    StopVhLanguages();
+    return result;
 }

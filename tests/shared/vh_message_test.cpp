@@ -139,16 +139,26 @@ INSTANTIATE_TEST_SUITE_P(VhMessage, FourLinesTable,
                                            CutRow{"one line", "just one", "just one"}),
                          [](const auto& info) { return RowName(info.param.name); });
 
-TEST_F(MessageTest, SixLinesAreShownAsFour)
+TEST_F(MessageTest, SixLinesAreShownAsFourWithRoomForEach)
 {
-    QString shownText;
-    TVhMessageForm::SetAutoAnswer([&](TVhMessageForm& form) {
-        shownText = form.lblInfo->text();
-        form.accept();
-    });
-    TVhMessageForm::Run(QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix"), false);
-    EXPECT_EQ(shownText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))),
-              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")}));
+    // Chinese glyphs come from a taller fallback font than the Latin ones.
+    const QStringList messages = {QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix"),
+                                  QStringLiteral("第一行\r\n第二行\r\n第三行\r\n第四行\r\n第五行\r\n第六行")};
+    for (const QString& message : messages) {
+        QString shownText;
+        bool allRoom = false, buttonsBelowText = false;
+        TVhMessageForm::SetAutoAnswer([&](TVhMessageForm& form) {
+            shownText = form.lblInfo->text();
+            // The four lines are not clipped, and the buttons do not cover them.
+            allRoom = form.lblInfo->heightForWidth(form.lblInfo->width()) <= form.lblInfo->height();
+            buttonsBelowText = form.btnOk->y() >= form.lblInfo->geometry().bottom();
+            form.accept();
+        });
+        TVhMessageForm::Run(message, false);
+        EXPECT_EQ(shownText.split(QStringLiteral("\r\n")), message.split(QStringLiteral("\r\n")).mid(0, 4));
+        EXPECT_TRUE(allRoom) << message.toStdString();
+        EXPECT_TRUE(buttonsBelowText) << message.toStdString();
+    }
 }
 
 TEST_F(MessageTest, OverAStayOnTopOwnerItIsCentredAndTheOwnerStaysOnTopAfterwards)
