@@ -20,8 +20,7 @@ struct TFixture {
     TAppIni ini;
     std::unique_ptr<TMainForm> form;
 
-    TFixture()
-    {
+    TFixture() {
         SetSoundService(&sound);
         ini.SetFileName(path);
         AppIni = &ini;
@@ -34,26 +33,24 @@ struct TFixture {
         }
         form->actStopExecute();
     }
-    ~TFixture()
-    {
+    ~TFixture() {
         form.reset();
         AppIni = nullptr;
         SetSoundService(nullptr);
     }
 };
 
-void BM_SaveStateWith10000Laps(benchmark::State& state)
-{
+void BM_SaveStateWith10000Laps(benchmark::State& state) {
     TFixture f;
     const quint64 before = f.ini.FileWrites();
     for (auto _ : state)
         f.form->SaveStopwatchState();
-    state.counters["writes"] = static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
+    state.counters["writes"] =
+        static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SaveStateWith10000Laps)->Unit(benchmark::kMillisecond);
 
-void BM_LoadStateWith10000Laps(benchmark::State& state)
-{
+void BM_LoadStateWith10000Laps(benchmark::State& state) {
     TFixture f;
     f.form->SaveStopwatchState();
     for (auto _ : state) {
@@ -69,8 +66,7 @@ void BM_LoadStateWith10000Laps(benchmark::State& state)
 }
 BENCHMARK(BM_LoadStateWith10000Laps)->Unit(benchmark::kMillisecond);
 
-void BM_WriteOneValueInto10000(benchmark::State& state)
-{
+void BM_WriteOneValueInto10000(benchmark::State& state) {
     TFixture f;
     f.form->SaveStopwatchState();
     int i = 0;
@@ -80,8 +76,7 @@ void BM_WriteOneValueInto10000(benchmark::State& state)
 BENCHMARK(BM_WriteOneValueInto10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
