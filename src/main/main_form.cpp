@@ -23,7 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent), Watch(clock)
+TMainForm::TMainForm(const IClock& clock, QWidget* parent)
+    : QMainWindow(parent), TVhForm(this), Watch(clock)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Tickwell"));
@@ -38,6 +39,7 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     CreateControls();
+    Translate();
     FormCreate();
 }
 

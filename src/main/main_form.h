@@ -14,6 +14,7 @@
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
 #include "main/readout_label.h"
+#include "shared/vh_forms.h"
 
 #include <QHash>
 #include <QImage>
@@ -43,7 +44,7 @@ struct TLapRowTexts {
     QString total; // the total at the lap
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TVhForm {
     Q_OBJECT
 public:
     // clock: where stamps come from; tests pass a fake.
@@ -163,6 +164,10 @@ public:
     void BindFloatingButtons(bool running);
     void FloatingLoadSettings();
     void FloatingSaveSettings();
+
+    // --- texts and languages (main_form_language.cpp)
+    void Translate() override;
+    void miLanguage1Click(QAction* sender);
 
     // --- events
     void actExitExecute();

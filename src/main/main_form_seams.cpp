@@ -33,12 +33,6 @@ void TMainForm::tbAddClick()
 
 void TMainForm::AllowCommandMessages() {}
 
-void TMainForm::BuildLanguageMenu()
-{
-    // Without language files the menu has nothing to offer.
-    miLanguage->menuAction()->setVisible(!miLanguage->actions().isEmpty());
-}
-
 void TMainForm::actHomePageExecute() {}
 void TMainForm::actHelpExecute() {}
 void TMainForm::actDonateExecute() {}

@@ -8,10 +8,14 @@
 #include "main/splitter_bar.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -433,5 +437,65 @@ TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
     EXPECT_EQ(form->actCreateScreenshots->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K));
     EXPECT_FALSE(form->actRate->isVisible());
     EXPECT_EQ(form->tbBellrise->text(), QStringLiteral("Bellrise"));
+}
+} // namespace
+
+namespace {
+// A language folder with English and German, the German one saved as the choice.
+struct MainWindowLanguage : MainWindow {
+    TVhLang lang;
+    void WriteLang(const QString& name, const QString& text)
+    {
+        QFile f(dir.filePath(QStringLiteral("Langs/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        QDir(dir.path()).mkpath(QStringLiteral("Langs"));
+        SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
+        WriteLang(QStringLiteral("en.txt"), QStringLiteral(";\n1000=English\n1001=$09\n0064=Start\n0099=Lap\n0057=Stopwatch\n"));
+        WriteLang(QStringLiteral("de.txt"),
+                  QStringLiteral(";\n1000=Deutsch\n1001=$07\n0064=Starten\n0099=Runde\n0057=Stoppuhr\n"));
+        WriteLang(QStringLiteral("xx.txt"), QStringLiteral(";\n1000=??Unfinished\n1001=$19\n"));
+        VhLang = &lang;
+        BuildLangList();
+        VhLangId = 9;
+    }
+    void TearDown() override
+    {
+        MainWindow::TearDown();
+        VhLang = nullptr;
+        VhLangList.clear();
+        SetLangsFolder({});
+    }
+};
+
+TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFinishedOnes)
+{
+    ini.WriteInteger(QStringLiteral("Language"), 7);
+    Create();
+    EXPECT_EQ(form->actStart->text(), QStringLiteral("Starten"));
+    EXPECT_EQ(form->btnStart->text(), QStringLiteral("Starten"));
+    EXPECT_EQ(form->miStopwatch->title(), QStringLiteral("Stoppuhr"));
+    EXPECT_EQ(form->LapPrefix, QStringLiteral("Runde "));
+    QStringList offered;
+    for (QAction* a : form->miLanguage->actions())
+        offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(offered, (QStringList{"Deutsch*", "English"}));
+
+    // Choosing English relabels the window and stores the choice.
+    QAction* english = form->miLanguage->actions().at(1);
+    english->trigger();
+    EXPECT_EQ(form->actStart->text(), QStringLiteral("Start"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Language"), 0), 9);
+}
+
+TEST_F(MainWindow, WithoutLanguageFilesTheLanguageMenuIsHidden)
+{
+    Create();
+    EXPECT_FALSE(form->miLanguage->menuAction()->isVisible());
+    EXPECT_EQ(form->LapPrefix, QStringLiteral("Lap "));
 }
 } // namespace
