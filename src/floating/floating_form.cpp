@@ -1,7 +1,6 @@
 #include "floating/floating_form.h"
 
 #include "core/snapping.h"
-#include "floating/play_glyphs.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_languages.h"
@@ -32,14 +31,14 @@ bool Terminating()
 
 TPlayGlyphSource& GlyphSource()
 {
-    static TPlayGlyphSource source = PaintPlayGlyph;
+    static TPlayGlyphSource source;
     return source;
 }
 } // namespace
 
 void SetPlayGlyphSource(TPlayGlyphSource source)
 {
-    GlyphSource() = source ? std::move(source) : TPlayGlyphSource(PaintPlayGlyph);
+    GlyphSource() = std::move(source);
 }
 
 // --- buttons and grip
@@ -91,7 +90,8 @@ void TGlyphButton::SetImageSize(int size)
 
 void TGlyphButton::Repaint()
 {
-    setIcon(QIcon(GlyphSource()(glyph_, imageSize_, devicePixelRatioF())));
+    const TPlayGlyphSource& source = GlyphSource();
+    setIcon(source ? QIcon(source(glyph_, imageSize_, devicePixelRatioF())) : QIcon());
 }
 
 TSizeGrip::TSizeGrip(QWidget* parent) : QWidget(parent)

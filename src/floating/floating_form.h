@@ -16,7 +16,7 @@ class QTimer;
 
 // Where the buttons' glyphs come from: an index in the play image lists (0 start, 2 stop,
 // 3 reset, 4 lap, 7/8 full screen on/off light, 10/11 night), a square size and a pixel ratio.
-// The program's icon set installs itself here; until then the glyphs are painted.
+// The program's icon set installs itself here; without one the buttons show no glyph.
 using TPlayGlyphSource = std::function<QPixmap(int index, int size, qreal devicePixelRatio)>;
 void SetPlayGlyphSource(TPlayGlyphSource source);
 

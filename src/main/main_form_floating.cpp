@@ -2,6 +2,7 @@
 // bringing the main window up when it is clicked, its buttons' binding and the refresh pace.
 // The floating window's own behaviour lives in floating/, not here.
 #include "floating/floating_form.h"
+#include "main/image_lists.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "settings/app_ini.h"
@@ -16,6 +17,10 @@
 
 void TMainForm::CreateFloatingForm()
 {
+    SetPlayGlyphSource([](int index, int size, qreal devicePixelRatio) {
+        const TImageList& list = size <= 10 ? ilPlay10() : size <= 16 ? ilPlay16() : size <= 24 ? ilPlay24() : ilPlay32();
+        return list.Pixmap(index, devicePixelRatio);
+    });
     // No owner window: it must stay on screen while the main window is minimised or hidden.
     FloatingForm = new TFloatingForm(nullptr);
     FloatingForm->SetHooks({

@@ -86,6 +86,8 @@ void TMainForm::ApplyTheme()
     ColorStartButton();
     lbAlarmView->viewport()->update();
     pnlLaps->update();
+    if (FloatingForm)
+        FloatingForm->ApplyThemeColors(light);
 }
 
 void TMainForm::RefreshSystemSettings()

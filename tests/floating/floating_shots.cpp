@@ -5,7 +5,6 @@
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
-#include "shared/vh_theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,10 +24,8 @@ int main(int argc, char** argv)
         main.ApplySettings();
         main.move(0, 0);
         main.show();
-        if (night) {
-            VhTheme = NightThemeColors();
-            main.FloatingForm->ApplyThemeColors(false);
-        }
+        if (night)
+            main.SetLightTheme(false);
         main.miShowFloatingWindow->trigger();
         main.FloatingForm->move(260, 230);
         main.actStartExecute();
