@@ -21,13 +21,3 @@ static void BM_UpdateDisplay(benchmark::State& state)
     form.actStopExecute();
 }
 BENCHMARK(BM_UpdateDisplay)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
