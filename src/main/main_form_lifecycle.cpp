@@ -150,7 +150,13 @@ void TMainForm::ApplySettings()
     SetStayOnTop(ReadBool(QStringLiteral("StayOnTop"), StayOnTop));
     // 17. First start.
     if (AppIni && !AppIni->ReadBool(QStringLiteral("FirstStarted"), false)) {
-        AppIni->WriteBool(QStringLiteral("FirstStarted"), true);
+        // A data file that cannot be written (a full disk) must not keep the program from
+        // starting: the user is told, and the stopwatch still works.
+        try {
+            AppIni->WriteBool(QStringLiteral("FirstStarted"), true);
+        } catch (const std::exception& e) {
+            HandleBackgroundError(e);
+        }
         if (AppIni->ReadBool(QStringLiteral("FirstStarted"), false) && IsStoreEdition) {
             actHelpExecute();
             QThread::msleep(1500);

@@ -150,6 +150,21 @@ TEST_F(SavedState, AFailedDeferredSaveReachesTheUser) {
     EXPECT_TRUE(shown[0].contains(QStringLiteral("gone"))) << shown[0];
 }
 
+TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp) {
+    path = dir.filePath(QStringLiteral("missing/Data.ini")); // its folder never exists
+    ini = std::make_unique<TAppIni>();
+    ini->SetFileName(path);
+    AppIni = ini.get();
+    form = std::make_unique<TMainForm>(clock);
+    QStringList shown;
+    form->ShowError = [&](const QString& text) { shown << text; };
+    EXPECT_NO_THROW(form->ApplySettings());
+    EXPECT_EQ(shown.size(), 1) << "the first-start mark could not be written, and the user is told";
+    form->actStartExecute();
+    Pass(1500);
+    EXPECT_EQ(Readout(), QStringLiteral("00:01.50"));
+}
+
 TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch) {
     SetInstanceNumber(2);
     Run();
