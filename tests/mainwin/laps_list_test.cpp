@@ -1,5 +1,6 @@
 // The painted laps list: row texts, deletion by action, key, button and menu, the delete
 // button's place, and what the painter puts where.
+#include "../ui/main_form_fixture.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
@@ -14,29 +15,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct LapsList : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
-    std::unique_ptr<TMainForm> form;
-
+struct LapsList : TMainFormFixture {
     void SetUp() override
     {
-        SetSoundService(&sound);
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
+        TMainFormFixture::SetUp();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetSoundService(nullptr);
-    }
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
     }
     // Laps at totals 10 s, 25 s and 40 s, still running.
     void ThreeLaps()

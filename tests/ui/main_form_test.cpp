@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "main_form_fixture.h"
 #include "core/command_messages.h"
 #include "main/command_event.h"
 #include "main/laps_view.h"
@@ -14,32 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A main window on a fake clock; display updates are run by hand, as a refresh pass would.
-struct MainFormTest : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
-    std::unique_ptr<TMainForm> form;
-
-    void SetUp() override
-    {
-        SetSoundService(&sound);
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetSoundService(nullptr);
-    }
-    // One refresh pass after ms milliseconds.
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
-    }
-    QString Readout() const { return form->lblTime->text(); }
-};
+using MainFormTest = TMainFormFixture;
 
 TEST_F(MainFormTest, StartsClearAtZeroWithOnlyStartEnabled)
 {
