@@ -1,5 +1,6 @@
 #include "shared/vh_log.h"
 
+#include "platform/file_store.h"
 #include "platform/system_info.h"
 #include "shared/vh_lib.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QSaveFile>
 #include <QScreen>
 
 bool DebugMode = false;
@@ -41,12 +41,14 @@ void SaveLog()
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    // Written whole to a temporary file and renamed over, so a crash never leaves half a log.
-    QSaveFile file(LogPath(QStringLiteral("Log.txt")));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit();
+    // Replaced whole and atomically, so a crash or a full disk never leaves half a log; copies
+    // logging into one folder take turns. A log that cannot be written must not stop the program.
+    const QString path = LogPath(QStringLiteral("Log.txt"));
+    try {
+        TFileLock lock(path + QStringLiteral(".lock"));
+        WriteFileAtomically(path, bytes);
+    } catch (const EFileError&) {
+    }
 }
 } // namespace
 
