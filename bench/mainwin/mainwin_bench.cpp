@@ -102,8 +102,7 @@ BENCHMARK(BM_ScrollLaps)->Unit(benchmark::kMicrosecond);
 
 // The ticking digits of a ~300-point readout in a 1920 x 1080 window: the readout label
 // against a plain label that redraws its whole text.
-template <typename Label>
-void TickReadout(benchmark::State& state)
+template <typename Label> void TickReadout(benchmark::State& state)
 {
     Label label;
     label.resize(1888, 700);
@@ -115,7 +114,9 @@ void TickReadout(benchmark::State& state)
     int cs = 0;
     for (auto _ : state) {
         ++cs;
-        label.setText(QStringLiteral("00:%1.%2").arg(cs / 100 % 60, 2, 10, QLatin1Char('0')).arg(cs % 100, 2, 10, QLatin1Char('0')));
+        label.setText(QStringLiteral("00:%1.%2")
+                          .arg(cs / 100 % 60, 2, 10, QLatin1Char('0'))
+                          .arg(cs % 100, 2, 10, QLatin1Char('0')));
         label.repaint();
     }
 }

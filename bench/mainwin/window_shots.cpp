@@ -6,11 +6,11 @@
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QTest>
-#include <QAction>
 #include <QToolBar>
 
 namespace {

@@ -20,7 +20,8 @@ struct TFixture {
     TAppIni ini;
     std::unique_ptr<TMainForm> form;
 
-    TFixture() {
+    TFixture()
+    {
         SetSoundService(&sound);
         ini.SetFileName(path);
         AppIni = &ini;
@@ -33,14 +34,16 @@ struct TFixture {
         }
         form->actStopExecute();
     }
-    ~TFixture() {
+    ~TFixture()
+    {
         form.reset();
         AppIni = nullptr;
         SetSoundService(nullptr);
     }
 };
 
-void BM_SaveStateWith10000Laps(benchmark::State& state) {
+void BM_SaveStateWith10000Laps(benchmark::State& state)
+{
     TFixture f;
     const quint64 before = f.ini.FileWrites();
     for (auto _ : state)
@@ -50,7 +53,8 @@ void BM_SaveStateWith10000Laps(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStateWith10000Laps)->Unit(benchmark::kMillisecond);
 
-void BM_LoadStateWith10000Laps(benchmark::State& state) {
+void BM_LoadStateWith10000Laps(benchmark::State& state)
+{
     TFixture f;
     f.form->SaveStopwatchState();
     for (auto _ : state) {
@@ -66,7 +70,8 @@ void BM_LoadStateWith10000Laps(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStateWith10000Laps)->Unit(benchmark::kMillisecond);
 
-void BM_WriteOneValueInto10000(benchmark::State& state) {
+void BM_WriteOneValueInto10000(benchmark::State& state)
+{
     TFixture f;
     f.form->SaveStopwatchState();
     int i = 0;

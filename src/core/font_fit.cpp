@@ -23,8 +23,7 @@ int FitFontPointsStepwise(int start, int widthLimit, int height, const TMeasureT
 namespace {
 // The first size in (from, to] for which stop(size) holds, walking as if one point at a time;
 // `to` when none does. stop must not turn back to false as sizes move away from `from`.
-template <typename Stop>
-int FirstStop(int from, int to, int dir, Stop stop)
+template <typename Stop> int FirstStop(int from, int to, int dir, Stop stop)
 {
     // Gallop: from + dir, from + 3 dir, from + 7 dir, ... until stop or the end.
     int good = from; // last size known not to stop

@@ -8,7 +8,8 @@ int MulDiv(int a, int b, int c)
     if (c == 0)
         return -1;
     const qint64 p = static_cast<qint64>(a) * b;
-    const qint64 q = (std::llabs(p) * 2 + std::llabs(static_cast<qint64>(c))) / (2 * std::llabs(static_cast<qint64>(c)));
+    const qint64 q =
+        (std::llabs(p) * 2 + std::llabs(static_cast<qint64>(c))) / (2 * std::llabs(static_cast<qint64>(c)));
     const qint64 r = ((p < 0) != (c < 0)) ? -q : q;
     if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
         return -1;

@@ -29,10 +29,11 @@ QString BuildResultsPage(const TResultsPage& page)
     QString html;
     html.reserve(4096 + page.laps.size() * 160);
     html += QStringLiteral("<!DOCTYPE html>") + crlf;
-    html += (page.language.isEmpty() ? QStringLiteral("<html>")
-                                     : QStringLiteral("<html lang=\"") + Esc(page.language) + QStringLiteral("\">"))
-          + QStringLiteral("<head><title>") + title + QStringLiteral("</title>")
-          + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    html += (page.language.isEmpty()
+                 ? QStringLiteral("<html>")
+                 : QStringLiteral("<html lang=\"") + Esc(page.language) + QStringLiteral("\">")) +
+            QStringLiteral("<head><title>") + title + QStringLiteral("</title>") +
+            QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
     html += QStringLiteral("<style type=\"text/css\"><!--");
     for (const char* rule : StyleRules)
         html += crlf + QLatin1String(rule);
@@ -44,7 +45,8 @@ QString BuildResultsPage(const TResultsPage& page)
     html += para.arg(36) + Esc(page.readout) + QStringLiteral("</p>");
 
     if (!page.laps.isEmpty()) {
-        const QString head = QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
+        const QString head =
+            QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
         const QString cell = QStringLiteral("<td style=\"text-align: center;\">");
         const QString endCell = QStringLiteral("</td>");
         html += crlf + QStringLiteral("<table><tbody><tr>");
@@ -65,9 +67,10 @@ QString BuildResultsPage(const TResultsPage& page)
         html += QStringLiteral("</tbody></table>") + crlf;
     }
 
-    html += QStringLiteral("<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "
-                           "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
-                           "font-size: x-small;\">");
+    html += QStringLiteral(
+        "<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "
+        "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
+        "font-size: x-small;\">");
     html += Esc(page.printedAt) + QStringLiteral("<br>");
     html += Esc(page.notice) + QStringLiteral("<br>");
     html += QStringLiteral("<a href=\"") + Esc(page.siteUrl) + QStringLiteral("\">Tickwell</a><br>");

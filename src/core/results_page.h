@@ -11,14 +11,14 @@ struct TResultsPageLap {
 };
 
 struct TResultsPage {
-    QString title;          // "Tickwell" and the product version
-    QString stopwatchText;  // "Stopwatch"
-    QString timeText;       // "Time": heading of the lap time column
-    QString lapPrefix;      // heading of the lap number column
-    QString readout;        // the big readout
-    QString lapReadout;     // the running lap's readout
+    QString title;               // "Tickwell" and the product version
+    QString stopwatchText;       // "Stopwatch"
+    QString timeText;            // "Time": heading of the lap time column
+    QString lapPrefix;           // heading of the lap number column
+    QString readout;             // the big readout
+    QString lapReadout;          // the running lap's readout
     QList<TResultsPageLap> laps; // oldest first; no table when empty
-    QString printedAt;      // date and time of the page
+    QString printedAt;           // date and time of the page
     QString notice;
     QString siteUrl;
     QString language; // the page's language tag ("en", "pt-BR"); none when empty

@@ -8,7 +8,8 @@ void SnapCoordinate(int& v, int t, int distance)
         v = t;
 }
 
-QPoint SnapWindowPosition(QPoint pos, QSize size, const QRect& workArea, const QList<QRect>& others, int distance)
+QPoint SnapWindowPosition(QPoint pos, QSize size, const QRect& workArea, const QList<QRect>& others,
+                          int distance)
 {
     int x = pos.x();
     int y = pos.y();

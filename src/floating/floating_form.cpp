@@ -421,8 +421,8 @@ void TFloatingForm::ArrangeButtons()
     btnExitFullScreen->move(width() - s, 0);
     // Buttons and grip sit above the readout.
     for (QWidget* w : {static_cast<QWidget*>(btnStartStop), static_cast<QWidget*>(btnResetLap),
-                       static_cast<QWidget*>(btnFullscreen),
-                       static_cast<QWidget*>(btnExitFullScreen), static_cast<QWidget*>(imgGrip)})
+                       static_cast<QWidget*>(btnFullscreen), static_cast<QWidget*>(btnExitFullScreen),
+                       static_cast<QWidget*>(imgGrip)})
         w->raise();
 }
 
@@ -533,8 +533,8 @@ void TFloatingForm::FormMouseMove(QPoint screenPos)
         moved_ = true;
     }
     const QPoint mid = pos();
-    target = SnapWindowPosition({mid.x(), mid.y() + screenPos.y() - dragOrigin_.y()},
-                                frameGeometry().size(), wa, {});
+    target = SnapWindowPosition({mid.x(), mid.y() + screenPos.y() - dragOrigin_.y()}, frameGeometry().size(),
+                                wa, {});
     move(mid.x(), target.y());
     if (pos().y() != mid.y()) {
         dragOrigin_.setY(screenPos.y());
@@ -584,7 +584,8 @@ bool TFloatingForm::eventFilter(QObject* watched, QEvent* event)
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 imgGripMouseUp();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -65,10 +65,10 @@ class TFloatingForm : public QWidget, public TVhForm {
 public:
     // What the window asks of the main window. Unset hooks do nothing.
     struct Hooks {
-        std::function<QString()> mainReadoutText;  // the main readout, copied on show
+        std::function<QString()> mainReadoutText; // the main readout, copied on show
         std::function<void()> chooseRefreshInterval;
-        std::function<void()> bringMainForward;    // show the main window and bring it up
-        std::function<void()> closed;              // the user closed this window
+        std::function<void()> bringMainForward; // show the main window and bring it up
+        std::function<void()> closed;           // the user closed this window
     };
 
     explicit TFloatingForm(QWidget* parent = nullptr);
@@ -157,6 +157,6 @@ private:
     bool savedOnTopStyle_ = true; // the style in force when full screen was entered
     bool clickArmed_ = false;     // the left button went down on the face
     bool lightTheme_ = true;
-    QRect normalGeometry_;         // the place to return to from full screen
+    QRect normalGeometry_;            // the place to return to from full screen
     bool activeInFullScreen_ = false; // activated since full screen was entered
 };

@@ -21,38 +21,38 @@ struct TDrawing {
 
 // Indices as the actions use them; unused slots still hold a sensible picture.
 const TDrawing MainDrawings[MainImageCount] = {
-    {"flag", Ink},            // 0 lap
-    {"clock", Ink},           // 1
-    {"trash", Ink},           // 2 delete
-    {"x", Ink},               // 3
-    {"device-floppy", Ink},   // 4 save
-    {"printer", Ink},         // 5 print
-    {"refresh", Ink},         // 6 reset
-    {"clipboard", Ink},       // 7
-    {"settings", Ink},        // 8
-    {"help", Ink},            // 9 help
-    {"copy", Ink},            // 10 copy
-    {"home", Ink},            // 11 home page
-    {"logout", Ink},          // 12 exit
-    {"info-circle", Ink},     // 13
-    {"player-play", Green},   // 14 start
-    {"player-stop", Red},     // 15 stop
-    {"heart", Red},           // 16 donate
-    {"bell", Ink},            // 17 sibling product
-    {"maximize", Ink},        // 18 full screen (light)
-    {"folder-open", Ink},     // 19 load
-    {"world", Ink},           // 20 online stopwatch
-    {"language", Ink},        // 21
-    {"alarm", Ink},           // 22
-    {"stopwatch", Ink},       // 23
-    {"calendar", Ink},        // 24
-    {"x", Red},               // 25 the delete button inside a laps row
-    {"minimize", Ink},        // 26 exit full screen (light)
-    {"moon", Ink},            // 27 night mode
-    {"maximize", NightInk},   // 28 full screen (night)
-    {"minimize", NightInk},   // 29 exit full screen (night)
-    {"star", Ink},            // 30 rate
-    {"square-plus", Ink},     // 31 another copy
+    {"flag", Ink},          // 0 lap
+    {"clock", Ink},         // 1
+    {"trash", Ink},         // 2 delete
+    {"x", Ink},             // 3
+    {"device-floppy", Ink}, // 4 save
+    {"printer", Ink},       // 5 print
+    {"refresh", Ink},       // 6 reset
+    {"clipboard", Ink},     // 7
+    {"settings", Ink},      // 8
+    {"help", Ink},          // 9 help
+    {"copy", Ink},          // 10 copy
+    {"home", Ink},          // 11 home page
+    {"logout", Ink},        // 12 exit
+    {"info-circle", Ink},   // 13
+    {"player-play", Green}, // 14 start
+    {"player-stop", Red},   // 15 stop
+    {"heart", Red},         // 16 donate
+    {"bell", Ink},          // 17 sibling product
+    {"maximize", Ink},      // 18 full screen (light)
+    {"folder-open", Ink},   // 19 load
+    {"world", Ink},         // 20 online stopwatch
+    {"language", Ink},      // 21
+    {"alarm", Ink},         // 22
+    {"stopwatch", Ink},     // 23
+    {"calendar", Ink},      // 24
+    {"x", Red},             // 25 the delete button inside a laps row
+    {"minimize", Ink},      // 26 exit full screen (light)
+    {"moon", Ink},          // 27 night mode
+    {"maximize", NightInk}, // 28 full screen (night)
+    {"minimize", NightInk}, // 29 exit full screen (night)
+    {"star", Ink},          // 30 rate
+    {"square-plus", Ink},   // 31 another copy
 };
 
 const TDrawing PlayDrawings[PlayImageCount] = {
@@ -141,17 +141,17 @@ QPixmap TImageList::Pixmap(int index, qreal devicePixelRatio, bool night) const
 {
     if (index < 0 || index >= Count())
         return {};
-    QPixmap pm = Render(SvgSource(DrawingOf(kind_, index), night), (QSizeF(size_, size_) * devicePixelRatio).toSize(),
-                        QIcon::Normal);
+    QPixmap pm = Render(SvgSource(DrawingOf(kind_, index), night),
+                        (QSizeF(size_, size_) * devicePixelRatio).toSize(), QIcon::Normal);
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;
 }
 
-#define IMAGE_LIST(name, kind, size)                                                                       \
-    const TImageList& name()                                                                               \
-    {                                                                                                      \
-        static const TImageList list(TImageList::Kind::kind, size);                                       \
-        return list;                                                                                       \
+#define IMAGE_LIST(name, kind, size)                                                                         \
+    const TImageList& name()                                                                                 \
+    {                                                                                                        \
+        static const TImageList list(TImageList::Kind::kind, size);                                          \
+        return list;                                                                                         \
     }
 IMAGE_LIST(ilMain16, Main, 16)
 IMAGE_LIST(ilMain24, Main, 24)
@@ -170,9 +170,12 @@ int MainImageSizeForDpi(double f)
 const TImageList& MainImagesForDpi(double f)
 {
     switch (MainImageSizeForDpi(f)) {
-    case 16: return ilMain16();
-    case 24: return ilMain24();
-    default: return ilMain32();
+    case 16:
+        return ilMain16();
+    case 24:
+        return ilMain24();
+    default:
+        return ilMain32();
     }
 }
 

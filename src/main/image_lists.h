@@ -9,7 +9,7 @@ class TImageList {
 public:
     enum class Kind { Main, Play };
     TImageList(Kind kind, int size) : kind_(kind), size_(size) {}
-    int Size() const { return size_; }  // logical pixels, square
+    int Size() const { return size_; } // logical pixels, square
     int Count() const;
     // An icon that renders the drawing sharply at any size the widget asks for. On a dark
     // background (night) the plain dark strokes are drawn light; coloured ones keep colour.

@@ -37,7 +37,8 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (view_->DrawItem)
-            view_->DrawItem(p, index.row(), view_->RowRect(index.row()), option.state & QStyle::State_Selected);
+            view_->DrawItem(p, index.row(), view_->RowRect(index.row()),
+                            option.state & QStyle::State_Selected);
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override

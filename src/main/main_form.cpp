@@ -23,8 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TMainForm::TMainForm(const IClock& clock, QWidget* parent)
-    : QMainWindow(parent), TVhForm(this), Watch(clock)
+TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent), TVhForm(this), Watch(clock)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QStringLiteral("Tickwell"));
@@ -61,7 +60,8 @@ void TMainForm::CreateActions()
         return a;
     };
     actExit = make("actExit", tr("Exit"), tr("Exit"), {}, 12, &TMainForm::actExitExecute);
-    actStart = make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
+    actStart =
+        make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
     actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
     actStop->setEnabled(false);
     actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, 0, &TMainForm::actLapExecute);
@@ -75,7 +75,8 @@ void TMainForm::CreateActions()
                        &TMainForm::actHomePageExecute);
     actHelp = make("actHelp", tr("Help"), tr("Help"), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
     actDonate = make("actDonate", tr("Donate"), tr("Donate"), {}, 16, &TMainForm::actDonateExecute);
-    actRate = make("actRate", tr("Rate and review"), tr("Rate and review"), {}, 30, &TMainForm::actRateExecute);
+    actRate =
+        make("actRate", tr("Rate and review"), tr("Rate and review"), {}, 30, &TMainForm::actRateExecute);
     actRate->setVisible(false);
     actBellrise = make("actBellrise", tr("Bellrise Home Page"), tr("Bellrise Home Page"), {}, 17,
                        &TMainForm::actBellriseExecute);
@@ -84,8 +85,8 @@ void TMainForm::CreateActions()
     actAutostart->setCheckable(true);
     actFullscreen = make("actFullscreen", tr("Full Screen"), tr("Full Screen"), Qt::Key_F11, 18,
                          &TMainForm::actFullscreenExecute);
-    actChangeTheme = make("actChangeTheme", tr("Night Mode"), tr("Night Mode"), {}, 27,
-                          &TMainForm::actChangeThemeExecute);
+    actChangeTheme =
+        make("actChangeTheme", tr("Night Mode"), tr("Night Mode"), {}, 27, &TMainForm::actChangeThemeExecute);
     actChangeTheme->setCheckable(true);
     actCreateScreenshots = make("actCreateScreenshots", QString(), QString(),
                                 QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
@@ -335,11 +336,20 @@ void TMainForm::aeMainMessage(int number, quint32 wParam, quint32 lParam)
     if (!CommandGuardsMatch(wParam, lParam))
         return;
     switch (number) {
-    case CmdStop: actStopExecute(); break;
-    case CmdStart: actStartExecute(); break;
-    case CmdReset: actResetExecute(); break;
-    case CmdClose: actExitExecute(); break;
-    default: break;
+    case CmdStop:
+        actStopExecute();
+        break;
+    case CmdStart:
+        actStartExecute();
+        break;
+    case CmdReset:
+        actResetExecute();
+        break;
+    case CmdClose:
+        actExitExecute();
+        break;
+    default:
+        break;
     }
 }
 

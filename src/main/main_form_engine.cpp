@@ -172,4 +172,3 @@ QString TMainForm::CaptionText() const
         caption += QStringLiteral(" #") + QString::number(InstanceNumber());
     return caption;
 }
-

@@ -134,17 +134,20 @@ void TMainForm::CreateExportActions()
         addAction(a);
         return a;
     };
-    actCopy = make("actCopy", tr("Copy to Clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::actCopyExecute);
-    actSave = make("actSave", tr("Save to File"), QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::actSaveExecute);
-    actLoad = make("actLoad", tr("Load from File"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::actLoadExecute);
+    actCopy = make("actCopy", tr("Copy to Clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                   &TMainForm::actCopyExecute);
+    actSave =
+        make("actSave", tr("Save to File"), QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::actSaveExecute);
+    actLoad =
+        make("actLoad", tr("Load from File"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::actLoadExecute);
     actPrint = make("actPrint", tr("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::actPrintExecute);
     TranslateExport();
 }
 
 void TMainForm::TranslateExport()
 {
-    const QString filter = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|")
-                         + LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
+    const QString filter = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|") +
+                           LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
     sdText.Filter = filter;
     odText.Filter = filter;
 }
@@ -316,13 +319,14 @@ void TMainForm::WriteHtmlPage()
         page.laps.reserve(Watch.Laps.size());
         for (qsizetype k = 0; k < Watch.Laps.size(); ++k) {
             const double total = Watch.Laps[k];
-            page.laps.append({FormatElapsed(k > 0 ? total - Watch.Laps[k - 1] : total), FormatElapsed(total)});
+            page.laps.append(
+                {FormatElapsed(k > 0 ? total - Watch.Laps[k - 1] : total), FormatElapsed(total)});
         }
     }
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                   + LongTimeText(locale, now.time());
+    page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                     LongTimeText(locale, now.time());
     // NoticeText is filled by the shared constants' start-up; a window without it still dates.
     page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
     page.siteUrl = ProductSiteUrl;

@@ -18,7 +18,10 @@
 void TMainForm::CreateFloatingForm()
 {
     SetPlayGlyphSource([](int index, int size, qreal devicePixelRatio) {
-        const TImageList& list = size <= 10 ? ilPlay10() : size <= 16 ? ilPlay16() : size <= 24 ? ilPlay24() : ilPlay32();
+        const TImageList& list = size <= 10   ? ilPlay10()
+                                 : size <= 16 ? ilPlay16()
+                                 : size <= 24 ? ilPlay24()
+                                              : ilPlay32();
         return list.Pixmap(index, devicePixelRatio);
     });
     // No owner window: it must stay on screen while the main window is minimised or hidden.
@@ -105,8 +108,7 @@ void TMainForm::BindFloatingButtons(bool running)
 
 void TMainForm::ChooseRefreshInterval()
 {
-    const bool large = (FloatingForm && FloatingForm->ReadoutAbove(100)) ||
-                       lblTime->font().pointSize() > 100;
+    const bool large = (FloatingForm && FloatingForm->ReadoutAbove(100)) || lblTime->font().pointSize() > 100;
     RefreshInterval = large ? 66 : 33;
 }
 

@@ -18,9 +18,9 @@ void TMainForm::Translate()
         return;
     const TVhLang& L = *VhLang;
     const std::pair<QAction*, int> actions[] = {
-        {actSave, 101},  {actLoad, 103},     {actCopy, 102},  {actOpenWebsite, 177}, {actPrint, 115},
-        {actStart, 64},  {actStop, 65},      {actReset, 67},  {actLap, 99},          {actFullscreen, 123},
-        {actDelete, 3},  {actChangeTheme, 125}, {actExit, 9}, {actDonate, 116},      {actRate, 186},
+        {actSave, 101}, {actLoad, 103},        {actCopy, 102}, {actOpenWebsite, 177}, {actPrint, 115},
+        {actStart, 64}, {actStop, 65},         {actReset, 67}, {actLap, 99},          {actFullscreen, 123},
+        {actDelete, 3}, {actChangeTheme, 125}, {actExit, 9},   {actDonate, 116},      {actRate, 186},
     };
     for (const auto& [action, id] : actions)
         L.TranslateAction(action, id);
@@ -45,7 +45,8 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miFile, 13);
     L.TranslateMenuItem(miStopwatch, 57);
     L.TranslateMenuItem(miHelps, 12);
-    actAutostart->setText(TVhLang::FormatText(L.GetText(42, actAutostart->text()), {QStringLiteral("Tickwell")}));
+    actAutostart->setText(
+        TVhLang::FormatText(L.GetText(42, actAutostart->text()), {QStringLiteral("Tickwell")}));
 
     LapPrefix = actLap->text() + L.UnitSeparator;
     btnStart->setText(actStart->isEnabled() ? actStart->text() : actStop->text());

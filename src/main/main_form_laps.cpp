@@ -16,7 +16,8 @@
 namespace {
 quint32 Bgr(const QColor& c)
 {
-    return static_cast<quint32>(c.red()) | static_cast<quint32>(c.green()) << 8 | static_cast<quint32>(c.blue()) << 16;
+    return static_cast<quint32>(c.red()) | static_cast<quint32>(c.green()) << 8 |
+           static_cast<quint32>(c.blue()) << 16;
 }
 
 QColor FromBgr(quint32 v)
@@ -26,7 +27,8 @@ QColor FromBgr(quint32 v)
 
 // Fills the rectangle (left/top inclusive, right/bottom exclusive) with the two-stage row
 // gradient from a at the top to b at the bottom.
-void FillGradientRect(QPainter& canvas, int left, int top, int right, int bottom, const QColor& a, const QColor& b)
+void FillGradientRect(QPainter& canvas, int left, int top, int right, int bottom, const QColor& a,
+                      const QColor& b)
 {
     if (right <= left || bottom <= top)
         return;

@@ -139,8 +139,10 @@ void TMainForm::FormResize()
 {
     lbAlarmView->viewport()->update();
     const int w = ClientWidth();
-    tbBellrise->setToolButtonStyle(w < BellriseButtonWidthLimit ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    const Qt::ToolButtonStyle style = w < TextButtonWidthLimit ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    tbBellrise->setToolButtonStyle(w < BellriseButtonWidthLimit ? Qt::ToolButtonIconOnly
+                                                                : Qt::ToolButtonTextBesideIcon);
+    const Qt::ToolButtonStyle style =
+        w < TextButtonWidthLimit ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     for (QToolButton* b : {tbSave, tbCopy, tbOpenWebsite, tbPrint})
         b->setToolButtonStyle(style);
     KeepPanelHeights();
@@ -180,7 +182,8 @@ void TMainForm::UpdateToolbarThresholds()
         BellriseButtonWidthLimit = left + tbBellrise->sizeHint().width() + 2;
         TextButtonWidthLimit = left + ScaleDpi(29);
     } else {
-        BellriseButtonWidthLimit = TextButtonWidthLimit = ToolbarItemLeft(tbrMain->widgetForAction(tbSeprBellrise));
+        BellriseButtonWidthLimit = TextButtonWidthLimit =
+            ToolbarItemLeft(tbrMain->widgetForAction(tbSeprBellrise));
     }
     FormResize();
 }

@@ -34,15 +34,14 @@ int ReadInteger(const QString& name, int def)
 void TMainForm::FormCreate()
 {
     // 1. The refresh thread, paused until the first start.
-    RefreshThread = std::make_unique<TTimerThread>(
-        this, TTimerThread::Hooks{
-                  [this] { Watch.StampNow(); },
-                  [this] {
-                      if (!destroying_)
-                          UpdateDisplay(true);
-                  },
-                  [this] { return RefreshInterval.load(); },
-              });
+    RefreshThread = std::make_unique<TTimerThread>(this, TTimerThread::Hooks{
+                                                             [this] { Watch.StampNow(); },
+                                                             [this] {
+                                                                 if (!destroying_)
+                                                                     UpdateDisplay(true);
+                                                             },
+                                                             [this] { return RefreshInterval.load(); },
+                                                         });
     // 2. The digits font, for this process only; its face name goes to the readouts in the
     //    settings step.
     static const bool digitsLoaded = LoadResourceFont(QStringLiteral("A_DIGITS"));
@@ -215,7 +214,8 @@ void TMainForm::tmrLazySaveSettingsTimer()
         return;
     try {
         TAppIniUpdate batch(*AppIni);
-        AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"), miShowFloatingWindow->isChecked());
+        AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"),
+                          miShowFloatingWindow->isChecked());
         AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
         AppIni->WriteInteger(QStringLiteral("LapsHeight"), LapsHeight());
     } catch (...) {

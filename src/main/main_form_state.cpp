@@ -20,16 +20,19 @@ namespace {
 constexpr double FirstStamp = -693593.0;
 constexpr double LastStamp = 2958466.0;
 
-bool IsPlausible(double value) {
+bool IsPlausible(double value)
+{
     return std::isfinite(value) && value >= FirstStamp && value < LastStamp;
 }
 
-bool IsPlausibleDuration(double value) {
+bool IsPlausibleDuration(double value)
+{
     return std::isfinite(value) && std::abs(value) < LastStamp - FirstStamp;
 }
 } // namespace
 
-void TMainForm::SaveStopwatchState() {
+void TMainForm::SaveStopwatchState()
+{
     if (!AppIni)
         return;
     const QString& p = InstancePrefix();
@@ -45,7 +48,8 @@ void TMainForm::SaveStopwatchState() {
         AppIni->WriteFloat(p + QStringLiteral("Lap") + QString::number(i), Watch.Laps[i]);
 }
 
-void TMainForm::LoadStopwatchState() {
+void TMainForm::LoadStopwatchState()
+{
     if (!AppIni)
         return;
     const QString& p = InstancePrefix();
@@ -73,8 +77,8 @@ void TMainForm::LoadStopwatchState() {
 
     // A damaged count can neither fail the start-up nor ask for more laps than there are
     // values in the file.
-    const int count = std::clamp(AppIni->ReadInteger(p + QStringLiteral("LapsCount"), 0), 0,
-                                 AppIni->ValueCount());
+    const int count =
+        std::clamp(AppIni->ReadInteger(p + QStringLiteral("LapsCount"), 0), 0, AppIni->ValueCount());
     Watch.Laps.clear();
     Watch.Laps.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -88,7 +92,8 @@ void TMainForm::LoadStopwatchState() {
     RefitReadouts();
 }
 
-void TMainForm::tmrSaveResultsTimer() {
+void TMainForm::tmrSaveResultsTimer()
+{
     tmrSaveResults->stop();
     try {
         SaveStopwatchState();
@@ -97,7 +102,8 @@ void TMainForm::tmrSaveResultsTimer() {
     }
 }
 
-void TMainForm::ConnectStateSaving() {
+void TMainForm::ConnectStateSaving()
+{
     connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
     // While this window lives, a save that fails on its own (a full disk, say) is reported
     // like an action's error: shown when its message begins with a blank.

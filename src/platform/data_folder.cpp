@@ -7,15 +7,16 @@
 #include <unistd.h>
 
 namespace {
-QString WithSlash(QString path) {
+QString WithSlash(QString path)
+{
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
 }
 } // namespace
 
-QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,
-                         const QString& configHome) {
+QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& configHome)
+{
     if (programFolderWritable && !programFolder.isEmpty())
         return WithSlash(programFolder);
     QString base = configHome;
@@ -24,12 +25,14 @@ QString ChooseDataFolder(const QString& programFolder, bool programFolderWritabl
     return WithSlash(base) + QStringLiteral("tickwell/");
 }
 
-bool IsFolderWritable(const QString& folder) {
+bool IsFolderWritable(const QString& folder)
+{
     const QByteArray path = QFile::encodeName(folder);
     return !path.isEmpty() && ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
-QString DataFolder() {
+QString DataFolder()
+{
     static const QString folder = [] {
         const QString program = ProgramFolder();
         // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored.

@@ -6,8 +6,7 @@
 
 // The rule on its own: programFolder when writable, else configHome + "tickwell/" (configHome
 // empty means "$HOME/.config/"). Both inputs and the result end with "/".
-QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable,
-                         const QString& configHome);
+QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& configHome);
 
 // Whether files can be created and renamed in folder by this process.
 bool IsFolderWritable(const QString& folder);

@@ -17,9 +17,10 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return TColorScheme::Unknown;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                           QStringLiteral("org.freedesktop.portal.Settings"),
+                                                           QStringLiteral("Read"));
         call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
         const QDBusMessage reply = bus.call(call, QDBus::Block, PortalTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -33,10 +34,14 @@ public:
         if (!ok)
             return TColorScheme::Unknown;
         switch (scheme) {
-        case 0: return TColorScheme::NoPreference;
-        case 1: return TColorScheme::PreferDark;
-        case 2: return TColorScheme::PreferLight;
-        default: return TColorScheme::Unknown;
+        case 0:
+            return TColorScheme::NoPreference;
+        case 1:
+            return TColorScheme::PreferDark;
+        case 2:
+            return TColorScheme::PreferLight;
+        default:
+            return TColorScheme::Unknown;
         }
     }
     bool PaletteIsLight() override

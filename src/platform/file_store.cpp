@@ -10,13 +10,15 @@
 #include <unistd.h>
 
 namespace {
-[[noreturn]] void Fail(const QString& what, const QString& path, int error) {
-    const QString message = QStringLiteral(" %1 \"%2\": %3")
-                                .arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
+[[noreturn]] void Fail(const QString& what, const QString& path, int error)
+{
+    const QString message =
+        QStringLiteral(" %1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
     throw EFileError(message.toStdString());
 }
 
-bool WriteAll(int fd, const char* data, qsizetype size) {
+bool WriteAll(int fd, const char* data, qsizetype size)
+{
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
@@ -30,10 +32,10 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     return true;
 }
 
-void SyncFolder(const QString& folder) {
+void SyncFolder(const QString& folder)
+{
     // Makes the rename itself durable; a folder that cannot be opened only loses that.
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -41,7 +43,8 @@ void SyncFolder(const QString& folder) {
 }
 } // namespace
 
-TFileLock::TFileLock(const QString& lockPath) {
+TFileLock::TFileLock(const QString& lockPath)
+{
     fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         Fail(QStringLiteral("Cannot lock"), lockPath, errno);
@@ -55,12 +58,14 @@ TFileLock::TFileLock(const QString& lockPath) {
     }
 }
 
-TFileLock::~TFileLock() {
+TFileLock::~TFileLock()
+{
     if (fd_ >= 0)
         ::close(fd_); // closing the last descriptor releases the lock
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& data) {
+void WriteFileAtomically(const QString& path, const QByteArray& data)
+{
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
@@ -97,7 +102,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& data) {
     SyncFolder(QFileInfo(target).absolutePath());
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data) {
+bool ReadWholeFile(const QString& path, QByteArray& data)
+{
     data.clear();
     QFile file(path);
     if (!file.exists())

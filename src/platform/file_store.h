@@ -7,7 +7,7 @@
 // A file could not be read, created or replaced. The message begins with a blank, so the
 // application's error handler shows it to the user.
 class EFileError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -15,13 +15,13 @@ class EFileError : public std::runtime_error {
 // life. Processes that take the same lock take turns; the lock dies with its process, so a
 // crash never leaves it held. Throws EFileError when the lock file cannot be opened.
 class TFileLock {
-  public:
+public:
     explicit TFileLock(const QString& lockPath);
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
 
-  private:
+private:
     int fd_ = -1;
 };
 

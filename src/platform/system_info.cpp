@@ -68,8 +68,9 @@ QString ReadCpuBrand()
 int ReadCpuMhz()
 {
     bool ok = false;
-    const qint64 khz =
-        ReadSmallFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")).trimmed().toLongLong(&ok);
+    const qint64 khz = ReadSmallFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
+                           .trimmed()
+                           .toLongLong(&ok);
     if (ok && khz > 0)
         return static_cast<int>(khz / 1000);
     return CpuMhzFromCpuInfo(ReadSmallFile(QStringLiteral("/proc/cpuinfo")));

@@ -23,13 +23,15 @@ TAppIni* AppIni = nullptr;
 namespace {
 const QString MainSection = QStringLiteral("Main");
 
-QString EndWithSeparator(QString path) {
+QString EndWithSeparator(QString path)
+{
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
 }
 
-std::function<void(const std::exception&)>& BackgroundHandler() {
+std::function<void(const std::exception&)>& BackgroundHandler()
+{
     static std::function<void(const std::exception&)> handler;
     return handler;
 }
@@ -53,13 +55,15 @@ struct TAppIni::Impl {
     QByteArray docBytes;
     QString documentsFolder, soundsFolder, tempFolder;
 
-    void Note(const QString& name, std::optional<QString> value) {
+    void Note(const QString& name, std::optional<QString> value)
+    {
         changes.append(TChange{name, std::move(value)});
         // Writes that keep failing must not pile up: keep the last change of each name.
         if (changes.size() > 2 * (doc.ValueCount(MainSection) + 64))
             CompactChanges();
     }
-    void CompactChanges() {
+    void CompactChanges()
+    {
         QHash<QString, qsizetype> last;
         for (qsizetype i = 0; i < changes.size(); ++i)
             last.insert(changes[i].name.toCaseFolded(), i);
@@ -70,7 +74,8 @@ struct TAppIni::Impl {
         changes = std::move(kept);
     }
     void ForgetChanges() { changes.clear(); }
-    void Set(const QString& name, const QString& value) {
+    void Set(const QString& name, const QString& value)
+    {
         doc.SetValue(MainSection, name, value);
         Note(name, value);
         if (updateDepth == 0)
@@ -79,7 +84,8 @@ struct TAppIni::Impl {
     QString LockName() const { return fileName + QStringLiteral(".lock"); }
 
     // Merges the changes into the file as it is on disk now and replaces it.
-    void Flush() {
+    void Flush()
+    {
         if (fileName.isEmpty()) {
             ForgetChanges();
             return;
@@ -112,7 +118,8 @@ struct TAppIni::Impl {
 
     // A file in another encoding is written back as UTF-8 with a byte-order mark, line for
     // line, before anything reads it; a failure leaves it for the next write.
-    void Load() {
+    void Load()
+    {
         QByteArray bytes;
         docBytes.clear();
         try {
@@ -149,11 +156,13 @@ struct TAppIni::Impl {
 
 TAppIni::TAppIni() : d(new Impl) {}
 
-TAppIni::~TAppIni() {
+TAppIni::~TAppIni()
+{
     delete d;
 }
 
-void TAppIni::SetFileName(const QString& fileName) {
+void TAppIni::SetFileName(const QString& fileName)
+{
     if (fileName == d->fileName)
         return;
     d->fileName = fileName;
@@ -167,27 +176,32 @@ void TAppIni::SetFileName(const QString& fileName) {
     d->Load();
 }
 
-QString TAppIni::FileName() const {
+QString TAppIni::FileName() const
+{
     return d->fileName;
 }
 
-bool TAppIni::ValueExists(const QString& name) const {
+bool TAppIni::ValueExists(const QString& name) const
+{
     return d->doc.Find(MainSection, name) != nullptr;
 }
 
-bool TAppIni::DeleteValue(const QString& name) {
+bool TAppIni::DeleteValue(const QString& name)
+{
     d->doc.Remove(MainSection, name);
     d->Note(name, std::nullopt);
     return true;
 }
 
-int TAppIni::ValueCount() const {
+int TAppIni::ValueCount() const
+{
     return d->doc.ValueCount(MainSection);
 }
 
 // --- text forms
 
-QString TAppIni::FloatToText(double value) {
+QString TAppIni::FloatToText(double value)
+{
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -202,7 +216,8 @@ QString TAppIni::FloatToText(double value) {
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-bool TAppIni::TextToFloat(const QString& text, double& value) {
+bool TAppIni::TextToFloat(const QString& text, double& value)
+{
     // Either separator reads, so a change of the locale loses no saved time.
     QString s = text;
     const QString localePoint = QLocale().decimalPoint();
@@ -255,7 +270,8 @@ bool TAppIni::TextToFloat(const QString& text, double& value) {
     return true;
 }
 
-bool TAppIni::TextToInteger(const QString& text, int& value) {
+bool TAppIni::TextToInteger(const QString& text, int& value)
+{
     const qsizetype n = text.size();
     auto digit = [&](qsizetype i, int base) -> int {
         const char16_t c = text[i].unicode();
@@ -307,55 +323,64 @@ bool TAppIni::TextToInteger(const QString& text, int& value) {
 
 // --- reads and writes
 
-bool TAppIni::ReadBool(const QString& name, bool def) const {
+bool TAppIni::ReadBool(const QString& name, bool def) const
+{
     const QString* text = d->doc.Find(MainSection, name);
     int v = 0;
     return text && TextToInteger(*text, v) ? v != 0 : def;
 }
 
-int TAppIni::ReadInteger(const QString& name, int def) const {
+int TAppIni::ReadInteger(const QString& name, int def) const
+{
     const QString* text = d->doc.Find(MainSection, name);
     int v = 0;
     return text && TextToInteger(*text, v) ? v : def;
 }
 
-double TAppIni::ReadFloat(const QString& name, double def) const {
+double TAppIni::ReadFloat(const QString& name, double def) const
+{
     const QString* text = d->doc.Find(MainSection, name);
     double v = 0;
     return text && TextToFloat(*text, v) ? v : def;
 }
 
-QString TAppIni::ReadString(const QString& name, const QString& def) const {
+QString TAppIni::ReadString(const QString& name, const QString& def) const
+{
     const QString* text = d->doc.Find(MainSection, name);
     return text ? *text : def;
 }
 
-void TAppIni::WriteBool(const QString& name, bool value) {
+void TAppIni::WriteBool(const QString& name, bool value)
+{
     d->Set(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TAppIni::WriteInteger(const QString& name, int value) {
+void TAppIni::WriteInteger(const QString& name, int value)
+{
     d->Set(name, QString::number(value));
 }
 
-void TAppIni::WriteFloat(const QString& name, double value) {
+void TAppIni::WriteFloat(const QString& name, double value)
+{
     d->Set(name, FloatToText(value));
 }
 
-void TAppIni::WriteString(const QString& name, const QString& value) {
+void TAppIni::WriteString(const QString& name, const QString& value)
+{
     d->Set(name, value);
 }
 
-void TAppIni::ReadList(const QString& prefix, QStringList& list) const {
+void TAppIni::ReadList(const QString& prefix, QStringList& list) const
+{
     list.clear();
-    const int count =
-        std::clamp(ReadInteger(prefix + QStringLiteral("ListCount"), 0), 0, ValueCount());
+    const int count = std::clamp(ReadInteger(prefix + QStringLiteral("ListCount"), 0), 0, ValueCount());
     list.reserve(count);
     for (int i = 0; i < count; ++i)
         list << ReadString(prefix + QStringLiteral("List") + QString::number(i), QString());
 }
 
-void TAppIni::WriteList(const QString& prefix, const QStringList& list) {
+void TAppIni::WriteList(const QString& prefix, const QStringList& list)
+{
     TAppIniUpdate group(*this);
     WriteInteger(prefix + QStringLiteral("ListCount"), static_cast<int>(list.size()));
     for (qsizetype i = 0; i < list.size(); ++i)
@@ -370,11 +395,11 @@ void TAppIni::WriteList(const QString& prefix, const QStringList& list) {
 
 // --- window placement
 
-void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name) {
+void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name)
+{
     if (!window)
         return;
-    const QString n =
-        name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
     try {
         TAppIniUpdate group(*this);
         // Height and Width are the client size: the frame is not known before a window is
@@ -400,7 +425,8 @@ void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name) {
 }
 
 namespace {
-bool HasMaximizeButton(const QWidget* window) {
+bool HasMaximizeButton(const QWidget* window)
+{
     const Qt::WindowFlags f = window->windowFlags();
     if (f.testFlag(Qt::FramelessWindowHint) || (f & Qt::WindowType_Mask) != Qt::Window)
         return false;
@@ -410,11 +436,11 @@ bool HasMaximizeButton(const QWidget* window) {
 }
 } // namespace
 
-void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name) {
+void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name)
+{
     if (!window)
         return;
-    const QString n =
-        name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
     if (window->property("CenteredPosition").toBool()) {
         window->setProperty("CenteredPosition", false);
         QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -437,36 +463,39 @@ void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name) {
         window->resize(std::max(width, 0), std::max(height, 0));
     }
     if (state != 0 && HasMaximizeButton(window))
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
-                               Qt::WindowMaximized);
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     else
-        window->setWindowState(window->windowState() &
-                               ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 }
 
 // --- groups
 
-void TAppIni::BeginUpdate() {
+void TAppIni::BeginUpdate()
+{
     ++d->updateDepth;
 }
 
-void TAppIni::EndUpdate() {
+void TAppIni::EndUpdate()
+{
     if (d->updateDepth > 0 && --d->updateDepth == 0 && !d->changes.isEmpty())
         d->Flush();
 }
 
-void TAppIni::EndUpdateWithoutWrite() {
+void TAppIni::EndUpdateWithoutWrite()
+{
     if (d->updateDepth > 0)
         --d->updateDepth;
 }
 
-quint64 TAppIni::FileWrites() const {
+quint64 TAppIni::FileWrites() const
+{
     return d->fileWrites;
 }
 
 // --- folders
 
-void TAppIni::PrepareFolders(const QString& programFolder) {
+void TAppIni::PrepareFolders(const QString& programFolder)
+{
     const QString program = EndWithSeparator(programFolder);
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
@@ -484,36 +513,43 @@ void TAppIni::PrepareFolders(const QString& programFolder) {
     d->tempFolder = temp.isEmpty() ? d->documentsFolder : EndWithSeparator(temp);
 }
 
-QString TAppIni::GetDocumentsFolder() const {
+QString TAppIni::GetDocumentsFolder() const
+{
     return d->documentsFolder;
 }
 
-QString TAppIni::GetSoundsFolder() const {
+QString TAppIni::GetSoundsFolder() const
+{
     return d->soundsFolder;
 }
 
-QString TAppIni::GetTempFolder() const {
+QString TAppIni::GetTempFolder() const
+{
     return d->tempFolder;
 }
 
 // --- the unit
 
-void StartAppIniClass() {
+void StartAppIniClass()
+{
     AppIni = new TAppIni;
     AppIni->PrepareFolders(ProgramFolder());
     AppIni->SetFileName(DataFolder() + QStringLiteral("Data.ini"));
 }
 
-void StopAppIniClass() {
+void StopAppIniClass()
+{
     delete AppIni;
     AppIni = nullptr;
 }
 
-void SetBackgroundErrorHandler(std::function<void(const std::exception&)> handler) {
+void SetBackgroundErrorHandler(std::function<void(const std::exception&)> handler)
+{
     BackgroundHandler() = std::move(handler);
 }
 
-void HandleBackgroundError(const std::exception& error) {
+void HandleBackgroundError(const std::exception& error)
+{
     if (BackgroundHandler())
         BackgroundHandler()(error);
     else

@@ -11,7 +11,7 @@
 class QWidget;
 
 class TAppIni {
-  public:
+public:
     TAppIni();
     ~TAppIni();
     TAppIni(const TAppIni&) = delete;
@@ -66,7 +66,7 @@ class TAppIni {
     static bool TextToFloat(const QString& text, double& value);
     static bool TextToInteger(const QString& text, int& value);
 
-  private:
+private:
     struct Impl;
     Impl* d;
 };
@@ -74,11 +74,13 @@ class TAppIni {
 // Groups the writes of a scope into one file write. When the scope is left by an exception
 // nothing is written then; the changes go out with the next write.
 class TAppIniUpdate {
-  public:
-    explicit TAppIniUpdate(TAppIni& ini) : ini_(ini), uncaught_(std::uncaught_exceptions()) {
+public:
+    explicit TAppIniUpdate(TAppIni& ini) : ini_(ini), uncaught_(std::uncaught_exceptions())
+    {
         ini_.BeginUpdate();
     }
-    ~TAppIniUpdate() noexcept(false) {
+    ~TAppIniUpdate() noexcept(false)
+    {
         if (std::uncaught_exceptions() > uncaught_)
             ini_.EndUpdateWithoutWrite();
         else
@@ -87,7 +89,7 @@ class TAppIniUpdate {
     TAppIniUpdate(const TAppIniUpdate&) = delete;
     TAppIniUpdate& operator=(const TAppIniUpdate&) = delete;
 
-  private:
+private:
     TAppIni& ini_;
     int uncaught_;
 };

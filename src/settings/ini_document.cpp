@@ -3,13 +3,15 @@
 #include <QStringDecoder>
 
 namespace {
-QString Key(const QString& name) {
+QString Key(const QString& name)
+{
     return name.toCaseFolded();
 }
 
 // Every character up to the blank counts as space when trimming a line, control characters
 // included, so a stray end-of-file mark or tab never becomes part of a name.
-QString TrimControl(QStringView s) {
+QString TrimControl(QStringView s)
+{
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= u' ')
         ++b;
@@ -17,13 +19,15 @@ QString TrimControl(QStringView s) {
         --e;
     return s.mid(b, e - b).toString();
 }
-QString TrimControlEnd(QStringView s) {
+QString TrimControlEnd(QStringView s)
+{
     qsizetype e = s.size();
     while (e > 0 && s[e - 1].unicode() <= u' ')
         --e;
     return s.left(e).toString();
 }
-QString TrimControlStart(QStringView s) {
+QString TrimControlStart(QStringView s)
+{
     qsizetype b = 0;
     while (b < s.size() && s[b].unicode() <= u' ')
         ++b;
@@ -32,12 +36,13 @@ QString TrimControlStart(QStringView s) {
 
 // Windows-1252's characters 0x80-0x9F; the rest of the page is Latin-1. Unused codes keep
 // their Latin-1 control characters.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromCp1252(const QByteArray& bytes) {
+QString FromCp1252(const QByteArray& bytes)
+{
     QString s(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -47,7 +52,8 @@ QString FromCp1252(const QByteArray& bytes) {
 }
 } // namespace
 
-QString TIniDocument::OneLine(const QString& text) {
+QString TIniDocument::OneLine(const QString& text)
+{
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString s = text;
@@ -57,7 +63,8 @@ QString TIniDocument::OneLine(const QString& text) {
     return s;
 }
 
-QString TIniDocument::Decode(const QByteArray& bytes, bool* wasUtf8Bom) {
+QString TIniDocument::Decode(const QByteArray& bytes, bool* wasUtf8Bom)
+{
     if (wasUtf8Bom)
         *wasUtf8Bom = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -82,7 +89,8 @@ QString TIniDocument::Decode(const QByteArray& bytes, bool* wasUtf8Bom) {
     return FromCp1252(bytes);
 }
 
-TIniDocument TIniDocument::Parse(const QString& text) {
+TIniDocument TIniDocument::Parse(const QString& text)
+{
     TIniDocument doc;
     TSection* current = nullptr;
     qsizetype pos = 0;
@@ -122,7 +130,8 @@ TIniDocument TIniDocument::Parse(const QString& text) {
     return doc;
 }
 
-QByteArray TIniDocument::Serialize() const {
+QByteArray TIniDocument::Serialize() const
+{
     QString text;
     qsizetype size = 0;
     for (const TSection& s : sections_) {
@@ -144,7 +153,8 @@ QByteArray TIniDocument::Serialize() const {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
+TIniDocument::TSection* TIniDocument::FindSection(const QString& name)
+{
     // Most files have one section, whose name is usually given in its own spelling.
     for (TSection& s : sections_)
         if (s.name == name)
@@ -156,11 +166,13 @@ TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
     return nullptr;
 }
 
-const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const {
+const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const
+{
     return const_cast<TIniDocument*>(this)->FindSection(name);
 }
 
-const QString* TIniDocument::Find(const QString& section, const QString& name) const {
+const QString* TIniDocument::Find(const QString& section, const QString& name) const
+{
     const TSection* s = FindSection(section);
     if (!s)
         return nullptr;
@@ -168,7 +180,8 @@ const QString* TIniDocument::Find(const QString& section, const QString& name) c
     return it == s->index.cend() ? nullptr : &s->entries[*it].value;
 }
 
-void TIniDocument::SetValue(const QString& section, const QString& name, const QString& value) {
+void TIniDocument::SetValue(const QString& section, const QString& name, const QString& value)
+{
     TSection* s = FindSection(section);
     if (!s) {
         const QString clean = OneLine(section);
@@ -186,7 +199,8 @@ void TIniDocument::SetValue(const QString& section, const QString& name, const Q
     s->entries.append(TEntry{clean, OneLine(value)});
 }
 
-bool TIniDocument::Remove(const QString& section, const QString& name) {
+bool TIniDocument::Remove(const QString& section, const QString& name)
+{
     TSection* s = FindSection(section);
     if (!s)
         return false;
@@ -202,7 +216,8 @@ bool TIniDocument::Remove(const QString& section, const QString& name) {
     return true;
 }
 
-int TIniDocument::ValueCount(const QString& section) const {
+int TIniDocument::ValueCount(const QString& section) const
+{
     const TSection* s = FindSection(section);
     return s ? static_cast<int>(s->entries.size()) : 0;
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 class TIniDocument {
-  public:
+public:
     // Lines are trimmed; empty lines, ";" comments, lines without "=" and lines before the
     // first section are dropped. A name seen twice in a section keeps its first value, which
     // is the one a reader would find.
@@ -35,7 +35,7 @@ class TIniDocument {
     // Replaces line breaks with blanks.
     static QString OneLine(const QString& text);
 
-  private:
+private:
     struct TEntry {
         QString name;
         QString value;

@@ -7,7 +7,8 @@ QString NoticeText;
 QString BuildNoticeText(int year)
 {
     // A machine whose clock was never set must not date the notice before the program existed.
-    return QStringLiteral("Made with Tickwell, the free desktop stopwatch. \u00A9 ") + QString::number(qMax(year, 2022));
+    return QStringLiteral("Made with Tickwell, the free desktop stopwatch. \u00A9 ") +
+           QString::number(qMax(year, 2022));
 }
 
 void StartVhConsts()

@@ -32,12 +32,11 @@ struct TSoundRow {
 };
 
 constexpr TSoundRow kSoundNames[] = {
-    {"alarm", 139},       {"bells", 140},          {"birds", 141},     {"childhood", 142},
-    {"christmas", 143},   {"classic", 144},        {"cuckoo", 145},    {"electricity", 146},
-    {"flute", 147},       {"glow", 148},           {"guitar", 149},    {"happy", 150},
-    {"harp", 151},        {"musicbox", 152},       {"paradiseisland", 153}, {"piano", 154},
-    {"pipe", 155},        {"pizzicato", 156},      {"rooster", 157},   {"savannah", 158},
-    {"school", 159},      {"twinkle", 160},        {"windchimes", 161}, {"xylophone", 162},
+    {"alarm", 139},   {"bells", 140},   {"birds", 141},       {"childhood", 142}, {"christmas", 143},
+    {"classic", 144}, {"cuckoo", 145},  {"electricity", 146}, {"flute", 147},     {"glow", 148},
+    {"guitar", 149},  {"happy", 150},   {"harp", 151},        {"musicbox", 152},  {"paradiseisland", 153},
+    {"piano", 154},   {"pipe", 155},    {"pizzicato", 156},   {"rooster", 157},   {"savannah", 158},
+    {"school", 159},  {"twinkle", 160}, {"windchimes", 161},  {"xylophone", 162},
 };
 
 QString WithSlash(const QString& folder)
@@ -56,8 +55,7 @@ char16_t CodeUnit(char c)
 
 // Integer text as the language files write it: decimal with an optional sign, or
 // hexadecimal after "$" or "0x". Nothing may follow the digits.
-template <typename Text>
-std::optional<int> ReadInteger(const Text& text)
+template <typename Text> std::optional<int> ReadInteger(const Text& text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -105,8 +103,7 @@ bool IsBlankLine(QStringView line)
 }
 
 // Splits at CR LF, LF or CR.
-template <typename Text>
-QList<Text> SplitLines(const Text& text)
+template <typename Text> QList<Text> SplitLines(const Text& text)
 {
     QList<Text> lines;
     qsizetype start = 0;
@@ -219,7 +216,8 @@ bool TVhLang::LoadLanguage(const QString& code)
         Items.clear();
     }
     Code = code;
-    NoWordSpaces = code == QStringLiteral("cn") || code == QStringLiteral("tw") || code == QStringLiteral("jp");
+    NoWordSpaces =
+        code == QStringLiteral("cn") || code == QStringLiteral("tw") || code == QStringLiteral("jp");
 
     QFile file(LangFilePath());
     if (!file.exists())
@@ -348,9 +346,7 @@ void TVhLang::ComputeDerivedTexts()
         return locale.toLower(GetText(id, QString::fromUtf8(defaultText)));
     };
     auto plain = [&](int id, const char* defaultText) { return GetText(id, QString::fromUtf8(defaultText)); };
-    auto unquoted = [&](int id, const char* defaultText) {
-        return plain(id, defaultText).remove(u'"');
-    };
+    auto unquoted = [&](int id, const char* defaultText) { return plain(id, defaultText).remove(u'"'); };
 
     TextNone = plain(14, "(None)");
     MinuteAbbrev = lower(94, "min");
@@ -441,12 +437,13 @@ void BuildLangList()
     VhLangList.clear();
     const QString folder = LangsFolder();
     // Case-sensitive, so that the listed code finds its file again by LangFilePath.
-    QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::CaseSensitive,
-                                               QDir::Unsorted);
+    QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
     for (QString& name : names)
         name.chop(4);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     for (const QString& code : names) {
         QByteArray name;
         int langId = 0;
@@ -461,7 +458,11 @@ void BuildLangList()
 bool UseManualHotkeys()
 {
     switch (VhLangId & 0xFF) {
-    case 1: case 4: case 13: case 17: case 18:
+    case 1:
+    case 4:
+    case 13:
+    case 17:
+    case 18:
         return true;
     default:
         return false;

@@ -49,8 +49,9 @@ QUrl ShellOpenUrl(const QString& target)
     const QFileInfo info(path);
     if (!info.isAbsolute() || !info.isFile() || info.isExecutable())
         return {};
-    static const QStringList documents = {QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("txt"),
-                                          QStringLiteral("png"), QStringLiteral("ini")};
+    static const QStringList documents = {QStringLiteral("html"), QStringLiteral("htm"),
+                                          QStringLiteral("txt"), QStringLiteral("png"),
+                                          QStringLiteral("ini")};
     if (!documents.contains(info.suffix().toLower()))
         return {};
     return QUrl::fromLocalFile(info.absoluteFilePath());
@@ -67,9 +68,12 @@ bool AppsUseLightTheme()
 {
     IDesktopTheme& theme = DesktopTheme();
     switch (theme.ColorScheme()) {
-    case TColorScheme::PreferDark: return false;
-    case TColorScheme::PreferLight: return true;
-    default: return theme.PaletteIsLight();
+    case TColorScheme::PreferDark:
+        return false;
+    case TColorScheme::PreferLight:
+        return true;
+    default:
+        return theme.PaletteIsLight();
     }
 }
 
@@ -173,7 +177,8 @@ QUrl SilenceUrl()
 
 QString FindMetronomeFile(const QString& programFolder)
 {
-    const QString path = JoinPath(JoinPath(programFolder, QStringLiteral("Sounds")), QStringLiteral("Metronome.wav"));
+    const QString path =
+        JoinPath(JoinPath(programFolder, QStringLiteral("Sounds")), QStringLiteral("Metronome.wav"));
     return QFileInfo(path).isFile() ? path : QString();
 }
 

@@ -253,7 +253,8 @@ void SaveWindowImage(QWidget* form, const QString& fileName, int left, int top, 
         // Platforms that cannot read the screen (offscreen, Wayland) give the window's own
         // drawing instead, without the frame.
         const QString platform = QGuiApplication::platformName();
-        const bool readsScreen = platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("wayland"));
+        const bool readsScreen =
+            platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("wayland"));
         if (QScreen* screen = form->screen(); screen && readsScreen)
             image = screen->grabWindow(0, frame.x() + left, frame.y() + top, w, h);
         if (image.isNull() || image.size() != QSize(w, h) * image.devicePixelRatio())

@@ -116,10 +116,11 @@ QStringList SummaryLines(const TLogSummaryFacts& facts)
     QStringList lines;
     lines << QStringLiteral("Version: ") + facts.version;
     if (!facts.os.isEmpty())
-        lines << QStringLiteral("OS: ") + facts.os + (facts.is64Bit ? QStringLiteral(" x64") : QStringLiteral(" x32"));
+        lines << QStringLiteral("OS: ") + facts.os +
+                     (facts.is64Bit ? QStringLiteral(" x64") : QStringLiteral(" x32"));
     if (!facts.cpuBrand.isEmpty())
-        lines << QStringLiteral("CPU: ") + facts.cpuBrand.trimmed().left(48).trimmed() + QStringLiteral(" (") +
-                     QString::number(facts.cpuMhz) + QLatin1Char(')');
+        lines << QStringLiteral("CPU: ") + facts.cpuBrand.trimmed().left(48).trimmed() +
+                     QStringLiteral(" (") + QString::number(facts.cpuMhz) + QLatin1Char(')');
     if (facts.ramBytes > 0)
         lines << QStringLiteral("RAM: ") + QString::number(facts.ramBytes / 1048576) + QStringLiteral(" MB");
     if (facts.screen.isValid() && !facts.screen.isEmpty())

@@ -28,10 +28,14 @@ QString Text(int id, const QString& defaultText)
 QStyle::StandardPixmap IconPixmap(int icon)
 {
     switch (icon) {
-    case IconHand: return QStyle::SP_MessageBoxCritical;
-    case IconQuestion: return QStyle::SP_MessageBoxQuestion;
-    case IconExclamation: return QStyle::SP_MessageBoxWarning;
-    default: return QStyle::SP_MessageBoxInformation;
+    case IconHand:
+        return QStyle::SP_MessageBoxCritical;
+    case IconQuestion:
+        return QStyle::SP_MessageBoxQuestion;
+    case IconExclamation:
+        return QStyle::SP_MessageBoxWarning;
+    default:
+        return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -67,8 +71,8 @@ QString CutToFourLines(const QString& text)
 TVhMessageForm::TVhMessageForm(QWidget* parent) : QDialog(parent), TVhForm(this)
 {
     setObjectName(QStringLiteral("VhMessageForm"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The text sits on the window (entry field) colour, the buttons on a button-face band.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -149,7 +153,8 @@ void TVhMessageForm::FitTextArea()
     if (shift == 0)
         return;
     lblInfo->resize(lblInfo->width(), height);
-    for (QWidget* row : {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(chkNeverAsk)})
+    for (QWidget* row :
+         {static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(chkNeverAsk)})
         row->move(row->x(), row->y() + shift);
     setFixedHeight(this->height() + shift);
 }

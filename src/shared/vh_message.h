@@ -14,7 +14,7 @@ class QPushButton;
 class QTimer;
 
 // The system icons a message can carry.
-inline constexpr int IconHand = 32513;        // error
+inline constexpr int IconHand = 32513; // error
 inline constexpr int IconQuestion = 32514;
 inline constexpr int IconExclamation = 32515; // warning
 inline constexpr int IconAsterisk = 32516;    // information

@@ -23,8 +23,8 @@ struct Counters {
 std::unique_ptr<TTimerThread> MakeThread(QObject* context, Counters& c, int interval)
 {
     return std::make_unique<TTimerThread>(
-        context, TTimerThread::Hooks{[&c] { ++c.stamps; }, [&c] { ++c.updates; },
-                                     [interval] { return interval; }});
+        context,
+        TTimerThread::Hooks{[&c] { ++c.stamps; }, [&c] { ++c.updates; }, [interval] { return interval; }});
 }
 
 void RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -81,8 +81,8 @@ TEST(TimerThread, RunsPassesAtTheIntervalReadAfresh)
     QObject context;
     Counters c;
     std::atomic<int> interval{1000};
-    TTimerThread thread(&context, {[&c] { ++c.stamps; }, [&c] { ++c.updates; },
-                                   [&interval] { return interval.load(); }});
+    TTimerThread thread(
+        &context, {[&c] { ++c.stamps; }, [&c] { ++c.updates; }, [&interval] { return interval.load(); }});
     thread.Resume();
     RunEventsUntil([&] { return c.updates >= 1; });
     EXPECT_EQ(c.updates, 1) << "the first pass updates at once";

@@ -56,8 +56,8 @@ struct FloatingTest : ::testing::Test {
     // coordinates as they were when the button went down.
     void Move(QWidget* w, QPoint globalPos)
     {
-        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(globalPos), globalPos, Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(globalPos), globalPos, Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
     void Drag(QWidget* w, QPoint local, QPoint delta)
@@ -144,12 +144,12 @@ TEST_P(FloatingDamagedSize, GivesAUsableWindowOnTheWorkArea)
     EXPECT_TRUE(WorkArea().contains(f->frameGeometry()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatingDamagedSize,
-    ::testing::Values(DamagedCase{"negative_takes_the_minimum", "-5", "-70", {100, 50}},
-                      DamagedCase{"huge_is_cut_to_the_work_area", "100000", "90000", {}},
-                      DamagedCase{"not_a_number_keeps_the_default", "abc", "", {320, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatingDamagedSize,
+                         ::testing::Values(DamagedCase{"negative_takes_the_minimum", "-5", "-70", {100, 50}},
+                                           DamagedCase{"huge_is_cut_to_the_work_area", "100000", "90000", {}},
+                                           DamagedCase{
+                                               "not_a_number_keeps_the_default", "abc", "", {320, 100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DragCase {
     const char* name;
@@ -234,12 +234,11 @@ TEST_P(FloatingGrip, ResizesFromTheCornerDownToTheMinimum)
     EXPECT_EQ(f->imgGrip->geometry().bottomRight(), QPoint(f->width() - 2, f->height() - 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatingGrip,
-    ::testing::Values(GripCase{"grows_by_the_pointer_delta", {40, 30}, {360, 130}},
-                      GripCase{"shrinks_by_the_pointer_delta", {-100, -20}, {220, 80}},
-                      GripCase{"stops_at_100_by_50", {-500, -500}, {100, 50}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatingGrip,
+                         ::testing::Values(GripCase{"grows_by_the_pointer_delta", {40, 30}, {360, 130}},
+                                           GripCase{"shrinks_by_the_pointer_delta", {-100, -20}, {220, 80}},
+                                           GripCase{"stops_at_100_by_50", {-500, -500}, {100, 50}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FloatingTest, MovesAreSavedOneSecondAfterTheLastAndNotInFullScreen)
 {
@@ -387,22 +386,21 @@ TEST_P(ArrangeButtonsTable, ChoosesTheGlyphSizeByMeasureAndDpi)
     EXPECT_EQ(PlayImageSize(c.a, c.dpiFactor) + 8, c.buttonSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArrangeButtonsTable,
-    ::testing::Values(ArrangeCase{"a18_at_96dpi_takes_the_10px_glyphs", 18, 1.0, 18},
-                      ArrangeCase{"a18_at_150pct_takes_the_16px_glyphs", 18, 1.5, 24},
-                      ArrangeCase{"a31_at_200pct_takes_the_24px_glyphs", 31, 2.0, 32},
-                      ArrangeCase{"a40_takes_the_24px_glyphs", 40, 1.0, 32},
-                      ArrangeCase{"a47_takes_the_24px_glyphs", 47, 1.0, 32},
-                      ArrangeCase{"a48_takes_the_32px_glyphs", 48, 1.0, 40},
-                      ArrangeCase{"a19_at_96dpi_takes_the_16px_glyphs", 19, 1.0, 24}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ArrangeButtonsTable,
+                         ::testing::Values(ArrangeCase{"a18_at_96dpi_takes_the_10px_glyphs", 18, 1.0, 18},
+                                           ArrangeCase{"a18_at_150pct_takes_the_16px_glyphs", 18, 1.5, 24},
+                                           ArrangeCase{"a31_at_200pct_takes_the_24px_glyphs", 31, 2.0, 32},
+                                           ArrangeCase{"a40_takes_the_24px_glyphs", 40, 1.0, 32},
+                                           ArrangeCase{"a47_takes_the_24px_glyphs", 47, 1.0, 32},
+                                           ArrangeCase{"a48_takes_the_32px_glyphs", 48, 1.0, 40},
+                                           ArrangeCase{"a19_at_96dpi_takes_the_16px_glyphs", 19, 1.0, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ButtonMeasureTest, IsHalfTheSpaceLeftByTheDigitsAtMostASixthOfTheWidth)
 {
-    EXPECT_EQ(ButtonMeasure(320, 100, 40), 30);  // (100 - 40) / 2 = 30 < 53
-    EXPECT_EQ(ButtonMeasure(120, 100, 20), 20);  // 120 / 6 = 20 < 40
-    EXPECT_EQ(ButtonMeasure(320, 50, 60), -5);   // digits taller than the window
+    EXPECT_EQ(ButtonMeasure(320, 100, 40), 30); // (100 - 40) / 2 = 30 < 53
+    EXPECT_EQ(ButtonMeasure(120, 100, 20), 20); // 120 / 6 = 20 < 40
+    EXPECT_EQ(ButtonMeasure(320, 50, 60), -5);  // digits taller than the window
 }
 
 TEST_F(FloatingTest, ButtonsSitInTheirCornersAndShareOneSize)

@@ -107,10 +107,11 @@ TEST_F(LangFolderTest, DerivedTextsFromEnglishDefaults)
 TEST_F(LangFolderTest, DerivedTextsTransformTheTranslation)
 {
     Write(QStringLiteral("xx.txt"), ";;;;\n"
-                                    "0094=MIN\n0081=Min\n"      // abbreviation equal to the word: no dot
-                                    "0028=\n"                    // empty prefix gets no space
-                                    "0079=TAG\n0167=\xC3\x9C" "berf\xC3\xA4llig\n"
-                                    "0137=\"\xE3\x80\x82 \"\n"   // quotes show the trailing space
+                                    "0094=MIN\n0081=Min\n" // abbreviation equal to the word: no dot
+                                    "0028=\n"              // empty prefix gets no space
+                                    "0079=TAG\n0167=\xC3\x9C"
+                                    "berf\xC3\xA4llig\n"
+                                    "0137=\"\xE3\x80\x82 \"\n" // quotes show the trailing space
                                     "0138=\" ; \"\n"
                                     "0014=(Keiner)\n");
     lang.LoadLanguage(QStringLiteral("xx"));
@@ -150,7 +151,8 @@ TEST_P(SoundNameCases, Display)
     Write(QString::fromLatin1(GetParam().code) + u".txt"_qs, ";;;;\n0142=Kindheit\n");
     lang.LoadLanguage(QString::fromLatin1(GetParam().code));
     lang.ApplyLanguage();
-    EXPECT_EQ(lang.SoundDisplayName(QString::fromLatin1(GetParam().file)), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(lang.SoundDisplayName(QString::fromLatin1(GetParam().file)),
+              QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SoundNameCases, ::testing::ValuesIn(kSoundCases),

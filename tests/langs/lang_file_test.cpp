@@ -21,8 +21,8 @@ QByteArray Utf16LeWithMark(const QString& text)
 
 struct TLoadCase {
     const char* name;
-    QByteArray en;      // "en.txt"; not written when null
-    QByteArray xx;      // "xx.txt"; not written when null
+    QByteArray en; // "en.txt"; not written when null
+    QByteArray xx; // "xx.txt"; not written when null
     int id;
     std::optional<QString> expected; // nullopt: the number is absent
 };
@@ -37,7 +37,12 @@ const TLoadCase kLoadCases[] = {
     {"blank_and_control_lines_are_skipped", {}, kHead + "0014=a\n \t\x01\nb\n\n", 14, u"ab"_qs},
     {"first_line_entry_is_lost", {}, "0020=lost\n0021=kept\n", 20, std::nullopt},
     {"second_line_after_lost_first_is_kept", {}, "0020=lost\n0021=kept\n", 21, u"kept"_qs},
-    {"first_line_lost_after_byte_order_mark", {}, "\xEF\xBB\xBF" "0020=lost\n0021=kept\n", 20, std::nullopt},
+    {"first_line_lost_after_byte_order_mark",
+     {},
+     "\xEF\xBB\xBF"
+     "0020=lost\n0021=kept\n",
+     20,
+     std::nullopt},
     {"first_line_loses_exactly_three_characters", {}, "xyz0022=x\n", 22, u"x"_qs},
     {"later_duplicate_wins", {}, kHead + "0030=first\n0030=second\n", 30, u"second"_qs},
     {"leading_zeros_read_as_integer", {}, kHead + "0064=Start\n", 64, u"Start"_qs},
@@ -47,12 +52,9 @@ const TLoadCase kLoadCases[] = {
     {"cr_only_line_ends", {}, kHead + "0060=a\r0061=b\r", 61, u"b"_qs},
     {"crlf_line_ends", {}, kHead + "0060=a\r\n0061=b\r\n", 60, u"a"_qs},
     {"utf8_text", {}, kHead + "0001=\xE6\x97\xA5\xE6\x9C\xAC\n", 1, u"\u65E5\u672C"_qs},
-    {"utf16le_with_mark",
-     {},
-     Utf16LeWithMark(u";;;;\r\n0002=\u00C9t\u00E9"_qs),
-     2,
-     u"\u00C9t\u00E9"_qs},
-    {"missing_number_falls_back_to_english", kHead + "0070=english\n", kHead + "0071=other\n", 70, u"english"_qs},
+    {"utf16le_with_mark", {}, Utf16LeWithMark(u";;;;\r\n0002=\u00C9t\u00E9"_qs), 2, u"\u00C9t\u00E9"_qs},
+    {"missing_number_falls_back_to_english", kHead + "0070=english\n", kHead + "0071=other\n", 70,
+     u"english"_qs},
     {"translation_overrides_english", kHead + "0070=english\n", kHead + "0070=other\n", 70, u"other"_qs},
     {"missing_file_leaves_english", kHead + "0070=english\n", {}, 70, u"english"_qs},
     {"missing_in_both_is_absent", kHead + "0070=english\n", kHead + "0071=other\n", 72, std::nullopt},
@@ -140,7 +142,8 @@ TEST(VhLangTable, FormatTextReplacesEveryPlaceholderInOrder)
     // Replacement runs on the running result: a value that holds "%2" is itself replaced.
     EXPECT_EQ(TVhLang::FormatText(QStringLiteral("%1|%2"), {QStringLiteral("%2"), QStringLiteral("y")}),
               QStringLiteral("y|y"));
-    EXPECT_EQ(TVhLang::FormatText(QStringLiteral("no place"), {QStringLiteral("x")}), QStringLiteral("no place"));
+    EXPECT_EQ(TVhLang::FormatText(QStringLiteral("no place"), {QStringLiteral("x")}),
+              QStringLiteral("no place"));
 }
 
 } // namespace

@@ -17,16 +17,16 @@ TEST_F(LangFolderTest, ListHoldsNamedIdentifiedFilesSortedIgnoringCase)
 {
     Write(QStringLiteral("b.txt"), "1000=Bee\n1001=$07\n");
     Write(QStringLiteral("A.txt"), "; raw scan reads every line\n1001=$0c0a\n1000=Ah\n");
-    Write(QStringLiteral("c.txt"), "1000=Sea\n");                       // no identifier
-    Write(QStringLiteral("d.txt"), "1001=$0D\n");                       // no name
-    Write(QStringLiteral("e.txt"), "1000=Ee\n1001=$0\n");               // identifier 0
-    Write(QStringLiteral("f.txt"), "1000=Ef\n1001=nine\n");              // identifier unreadable
-    Write(QStringLiteral("g.txt"), "1000=\n1001=$11\n");                // empty name
-    Write(QStringLiteral("h.txt"), "1000=??Hidden\r\n1001=$12\r\n");    // listed; the menu skips it
+    Write(QStringLiteral("c.txt"), "1000=Sea\n");                    // no identifier
+    Write(QStringLiteral("d.txt"), "1001=$0D\n");                    // no name
+    Write(QStringLiteral("e.txt"), "1000=Ee\n1001=$0\n");            // identifier 0
+    Write(QStringLiteral("f.txt"), "1000=Ef\n1001=nine\n");          // identifier unreadable
+    Write(QStringLiteral("g.txt"), "1000=\n1001=$11\n");             // empty name
+    Write(QStringLiteral("h.txt"), "1000=??Hidden\r\n1001=$12\r\n"); // listed; the menu skips it
     Write(QStringLiteral("i.txt"), "1000=Old\n1000=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n1001=17\n");
-    Write(QStringLiteral("j.txt"), "1000=Jay\r1001=$0A \r");          // CR line ends, trailing blank
-    Write(QStringLiteral("k.lng"), "1000=Kay\n1001=$13\n");             // not a .txt file
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("m.txt")));       // a folder
+    Write(QStringLiteral("j.txt"), "1000=Jay\r1001=$0A \r");      // CR line ends, trailing blank
+    Write(QStringLiteral("k.lng"), "1000=Kay\n1001=$13\n");       // not a .txt file
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("m.txt"))); // a folder
     BuildLangList();
     EXPECT_EQ(Listed(), QStringList({u"A|c0a|Ah"_qs, u"b|7|Bee"_qs, u"h|12|??Hidden"_qs,
                                      u"i|11|\u65E5\u672C\u8A9E"_qs, u"j|a|Jay"_qs}));
@@ -134,7 +134,7 @@ TEST(VhLanguages, ManualHotkeysFollowThePrimaryLanguage)
     const struct {
         int langId;
         bool manual;
-    } rows[] = {{0x0401, true}, {0x0804, true}, {4, true},     {0x040D, true}, {0x11, true},
+    } rows[] = {{0x0401, true}, {0x0804, true}, {4, true},       {0x040D, true},  {0x11, true},
                 {0x0412, true}, {9, false},     {0x0407, false}, {0x0C0A, false}, {0x0419, false}};
     for (const auto& row : rows) {
         VhLangId = row.langId;

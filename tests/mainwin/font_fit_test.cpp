@@ -60,7 +60,8 @@ TEST(FontFit, FewMeasurementsGiveTheSameSizeAsTheOnePointWalk)
     for (int start : {4, 5, 30, 99, 500, 999, 1000})
         for (int limit : {1, 30, 31, 500, 2345, 7299, 7400, 100000})
             for (int height : {1, 7, 60, 700, 1501, 100000})
-                ASSERT_EQ(FitFontPoints(start, limit, height, uneven), FitFontPointsStepwise(start, limit, height, uneven))
+                ASSERT_EQ(FitFontPoints(start, limit, height, uneven),
+                          FitFontPointsStepwise(start, limit, height, uneven))
                     << "start " << start << " limit " << limit << " height " << height;
 }
 } // namespace

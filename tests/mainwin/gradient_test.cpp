@@ -20,13 +20,15 @@ TEST_P(MulDivRounding, RoundsToNearestWithHalvesAwayFromZero)
     EXPECT_EQ(MulDiv(t.a, t.b, t.c), t.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MulDivRounding,
-    ::testing::Values(MulDivCase{"half_up", 100, 41, 200, 21}, MulDivCase{"half_of_a_negative_down", -100, 41, 200, -21},
-                      MulDivCase{"below_half_down", 1, 2, 5, 0}, MulDivCase{"above_half_up", 2, 42, 5, 17},
-                      MulDivCase{"negative_divisor", 7, 3, -2, -11}, MulDivCase{"zero_divisor_gives_minus_one", 5, 5, 0, -1},
-                      MulDivCase{"overflow_gives_minus_one", 2'000'000'000, 4, 1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
+                         ::testing::Values(MulDivCase{"half_up", 100, 41, 200, 21},
+                                           MulDivCase{"half_of_a_negative_down", -100, 41, 200, -21},
+                                           MulDivCase{"below_half_down", 1, 2, 5, 0},
+                                           MulDivCase{"above_half_up", 2, 42, 5, 17},
+                                           MulDivCase{"negative_divisor", 7, 3, -2, -11},
+                                           MulDivCase{"zero_divisor_gives_minus_one", 5, 5, 0, -1},
+                                           MulDivCase{"overflow_gives_minus_one", 2'000'000'000, 4, 1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GradientRowColors, RunsThroughTheMiddleColourAtHalfHeightAndEndsOnTheBottomColour)
 {
@@ -45,7 +47,7 @@ TEST(GradientRowColors, OddHeightPutsTheMiddleColourOnTheCentreRow)
     const QList<quint32> rows = GradientRowColors(Bgr(0, 0, 0), Bgr(0, 0, 255), 5, 41);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0], Bgr(0, 0, 0));
-    EXPECT_EQ(rows[1], Bgr(0, 0, 33));  // 130 / 4 = 32.5
+    EXPECT_EQ(rows[1], Bgr(0, 0, 33)); // 130 / 4 = 32.5
     EXPECT_EQ(rows[2], Bgr(0, 0, 52));
     EXPECT_EQ(rows[3], Bgr(0, 0, 128)); // -253 + 3 * 508 / 4
     EXPECT_EQ(rows[4], Bgr(0, 0, 255));

@@ -46,7 +46,8 @@ struct LapsList : TMainFormFixture {
 TEST_F(LapsList, ThreeLapsReadNewestFirstAndDeletingLapTwoRenumbers)
 {
     ThreeLaps();
-    EXPECT_EQ(Rows(), (QStringList{"Lap 3|00:15.00|00:40.00", "Lap 2|00:15.00|00:25.00", "Lap 1|00:10.00|00:10.00"}));
+    EXPECT_EQ(Rows(),
+              (QStringList{"Lap 3|00:15.00|00:40.00", "Lap 2|00:15.00|00:25.00", "Lap 1|00:10.00|00:10.00"}));
     form->lbAlarmView->SetItemIndex(1);
     EXPECT_TRUE(form->actDelete->isEnabled());
     form->actDelete->trigger();

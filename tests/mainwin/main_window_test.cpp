@@ -123,7 +123,8 @@ TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
     EXPECT_TRUE(form->tmrLazySaveSettings->isActive());
     EXPECT_TRUE(form->tmrLazySaveSettings->isSingleShot());
     EXPECT_EQ(form->tmrLazySaveSettings->interval(), 3000);
-    EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight"))) << "nothing is written before the timer fires";
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight")))
+        << "nothing is written before the timer fires";
 
     // A move restarts the wait from the beginning.
     form->tmrLazySaveSettings->stop();
@@ -356,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, PanelHeights,
     ::testing::Values(PanelCase{"readout_panel_below_its_minimum_is_given_it_back", 5, 0, true},
                       PanelCase{"laps_panel_far_too_tall_is_cut_back", 40, 0, true},
-                      PanelCase{"laps_panel_below_the_minimum_grows_to_leave_the_readout_its_minimum", 0, 100, true},
+                      PanelCase{"laps_panel_below_the_minimum_grows_to_leave_the_readout_its_minimum", 0, 100,
+                                true},
                       PanelCase{"readout_exactly_at_its_minimum_is_left_alone", 0, 0, false},
                       PanelCase{"both_panels_roomy_are_left_alone", -50, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -392,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(Factors, ImageListByDpi,
 
 TEST_F(MainWindow, EveryImageOfBothSetsRendersAtEverySize)
 {
-    for (const TImageList* list : {&ilMain16(), &ilMain24(), &ilMain32(), &ilPlay10(), &ilPlay16(), &ilPlay24(), &ilPlay32()}) {
+    for (const TImageList* list :
+         {&ilMain16(), &ilMain24(), &ilMain32(), &ilPlay10(), &ilPlay16(), &ilPlay24(), &ilPlay32()}) {
         for (int i = 0; i < list->Count(); ++i) {
             const QImage img = list->Pixmap(i, 1.0).toImage();
             ASSERT_EQ(img.size(), QSize(list->Size(), list->Size()));
@@ -434,7 +437,8 @@ TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
         EXPECT_EQ(r.action->shortcut(), r.key) << r.caption;
         EXPECT_FALSE(r.action->icon().isNull()) << r.caption;
     }
-    EXPECT_EQ(form->actCreateScreenshots->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K));
+    EXPECT_EQ(form->actCreateScreenshots->shortcut(),
+              QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K));
     EXPECT_FALSE(form->actRate->isVisible());
     EXPECT_EQ(form->tbBellrise->text(), QStringLiteral("Bellrise"));
 }
@@ -455,7 +459,8 @@ struct MainWindowLanguage : MainWindow {
         MainWindow::SetUp();
         QDir(dir.path()).mkpath(QStringLiteral("Langs"));
         SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
-        WriteLang(QStringLiteral("en.txt"), QStringLiteral(";\n1000=English\n1001=$09\n0064=Start\n0099=Lap\n0057=Stopwatch\n"));
+        WriteLang(QStringLiteral("en.txt"),
+                  QStringLiteral(";\n1000=English\n1001=$09\n0064=Start\n0099=Lap\n0057=Stopwatch\n"));
         WriteLang(QStringLiteral("de.txt"),
                   QStringLiteral(";\n1000=Deutsch\n1001=$07\n0064=Starten\n0099=Runde\n0057=Stoppuhr\n"));
         WriteLang(QStringLiteral("xx.txt"), QStringLiteral(";\n1000=??Unfinished\n1001=$19\n"));

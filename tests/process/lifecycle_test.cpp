@@ -18,7 +18,6 @@ void PrintTo(const EndCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 class EndsCleanly : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsCleanly, OnASignalLikeExit)

@@ -13,22 +13,26 @@
 namespace {
 constexpr double Second = 1.0 / 86400.0;
 
-double LocalNow() {
+double LocalNow()
+{
     return LocalFromUtcStamp(TSystemClock().Now());
 }
 
-QByteArray Line(const char* name, double value) {
+QByteArray Line(const char* name, double value)
+{
     return QByteArray(name) + '=' + TAppIni::FloatToText(value).toUtf8() + "\r\n";
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
 // A watch stopped an hour ago at 01:23.45, with one lap at 01:00.00.
-QByteArray StoppedAnHourAgo() {
+QByteArray StoppedAnHourAgo()
+{
     const double stop = LocalNow() - 1.0 / 24;
     const double start = stop - 83.45 * Second;
     return QByteArray("\xEF\xBB\xBF[Main]\r\nTimeFormat=3\r\n") + Line("StartTime", start) +
@@ -40,20 +44,22 @@ struct SavedState : ::testing::Test {
     TProgramRunner runner;
     QString DataFile() const { return runner.FilePath(QStringLiteral("Data.ini")); }
     // Starts the program, ends it as a log-out would, and opens what it saved.
-    std::unique_ptr<TAppIni> RunAndEnd(const QStringList& arguments = {}) {
+    std::unique_ptr<TAppIni> RunAndEnd(const QStringList& arguments = {})
+    {
         runner.Start(arguments);
         EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
         auto ini = std::make_unique<TAppIni>();
         ini->SetFileName(DataFile());
         return ini;
     }
-    static qint64 Ms(const TAppIni& ini, const char* from, const char* to) {
-        return RoundToMs(ini.ReadFloat(QLatin1String(to), 0) -
-                         ini.ReadFloat(QLatin1String(from), 0));
+    static qint64 Ms(const TAppIni& ini, const char* from, const char* to)
+    {
+        return RoundToMs(ini.ReadFloat(QLatin1String(to), 0) - ini.ReadFloat(QLatin1String(from), 0));
     }
 };
 
-TEST_F(SavedState, AWatchStoppedAnHourAgoComesBackAtTheSameValue) {
+TEST_F(SavedState, AWatchStoppedAnHourAgoComesBackAtTheSameValue)
+{
     WriteFile(DataFile(), StoppedAnHourAgo());
     auto ini = RunAndEnd();
     EXPECT_TRUE(ini->ReadBool(QStringLiteral("IsStopped"), false));
@@ -64,7 +70,8 @@ TEST_F(SavedState, AWatchStoppedAnHourAgoComesBackAtTheSameValue) {
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("LapsCount"), 0), 1);
 }
 
-TEST_F(SavedState, AWatchRunningAnHourAgoHasCountedOnByTheClosedTime) {
+TEST_F(SavedState, AWatchRunningAnHourAgoHasCountedOnByTheClosedTime)
+{
     const double start = LocalNow() - 1.0 / 24 - 83.45 * Second;
     WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\n") + Line("StartTime", start) +
                               Line("StartTimeLap", start + 60 * Second) + Line("StopTime", start) +
@@ -78,7 +85,8 @@ TEST_F(SavedState, AWatchRunningAnHourAgoHasCountedOnByTheClosedTime) {
     EXPECT_EQ(total - Ms(*ini, "StartTimeLap", "StopTime"), 60000);
 }
 
-TEST_F(SavedState, ResetEndAndStartGivesTheClearState) {
+TEST_F(SavedState, ResetEndAndStartGivesTheClearState)
+{
     WriteFile(DataFile(), StoppedAnHourAgo());
     RunAndEnd({QStringLiteral("/RESET")});
     auto ini = RunAndEnd();
@@ -93,7 +101,8 @@ struct DamageCase {
     int timeFormat; // expected to survive, -1 when nothing could
 };
 
-QByteArray Garbage() {
+QByteArray Garbage()
+{
     QRandomGenerator random(4242);
     QByteArray b(4096, Qt::Uninitialized);
     for (char& c : b)
@@ -103,7 +112,8 @@ QByteArray Garbage() {
 
 class DamagedFile : public SavedState, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFile, StartsCleanlyAndKeepsWhatCouldBeRead) {
+TEST_P(DamagedFile, StartsCleanlyAndKeepsWhatCouldBeRead)
+{
     WriteFile(DataFile(), GetParam().bytes);
     auto ini = RunAndEnd();
     EXPECT_TRUE(QFile(DataFile()).open(QIODevice::ReadOnly));
@@ -118,13 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"truncated_mid_line", StoppedAnHourAgo().left(StoppedAnHourAgo().size() - 7), 3},
         DamageCase{"binary_garbage", Garbage(), -1},
-        DamageCase{"absurd_laps_count",
-                   "[Main]\r\nTimeFormat=2\r\nIsClear=0\r\nLapsCount=2147483647\r\n", 2},
-        DamageCase{"negative_laps_count", "[Main]\r\nTimeFormat=0\r\nIsClear=0\r\nLapsCount=-9\r\n",
-                   0}),
+        DamageCase{"absurd_laps_count", "[Main]\r\nTimeFormat=2\r\nIsClear=0\r\nLapsCount=2147483647\r\n", 2},
+        DamageCase{"negative_laps_count", "[Main]\r\nTimeFormat=0\r\nIsClear=0\r\nLapsCount=-9\r\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SavedState, KilledAgainAndAgainWhileSavingItNeverLosesTheFile) {
+TEST_F(SavedState, KilledAgainAndAgainWhileSavingItNeverLosesTheFile)
+{
     const QByteArray original = StoppedAnHourAgo();
     WriteFile(DataFile(), original);
     TAppIni before;

@@ -63,7 +63,7 @@ struct ExportTest : ::testing::Test {
     TFakeShellOpenService shell;
     QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
-    QString nextFile; // the dialogs' answer; empty is Cancel
+    QString nextFile;        // the dialogs' answer; empty is Cancel
     QList<bool> dialogKinds; // true: save dialog
     QStringList errors;
 
@@ -135,7 +135,10 @@ struct RoundTripCase {
     qint64 stopAfterMs;        // then stop after this; 0 leaves it running
     const char* separator;     // the time separator when saving; loading uses ":"
 };
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class RoundTripTest : public ExportTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
@@ -157,7 +160,8 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
     const QStringList lines = SplitResultsLines(text.mid(1));
     ASSERT_EQ(lines.size(), c.lapsAfterMs.size() + 1);
     if (QByteArray(c.separator) != ":") { // written with its own separator, read by position
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("00") + QLatin1String(c.separator))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("00") + QLatin1String(c.separator)))
+            << lines[0].toStdString();
     }
 
     form.reset();
@@ -183,12 +187,12 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
 
 INSTANTIATE_TEST_SUITE_P(
     Export, RoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"NoLaps", {}, 5120, ":"},
-        RoundTripCase{"TenLaps", {1001, 2002, 3003, 999, 59999, 60001, 1, 123456, 7, 40000}, 5555, ":"},
-        RoundTripCase{"OneDayAndFiveSeconds", {3000}, Day + 2000, ":"},
-        RoundTripCase{"FullStopSeparatorLoadedUnderColon", {30250, 40000}, 5120, "."},
-        RoundTripCase{"StillRunningWhenSaved", {1500, 2500}, 0, ":"}),
+    ::testing::Values(RoundTripCase{"NoLaps", {}, 5120, ":"},
+                      RoundTripCase{
+                          "TenLaps", {1001, 2002, 3003, 999, 59999, 60001, 1, 123456, 7, 40000}, 5555, ":"},
+                      RoundTripCase{"OneDayAndFiveSeconds", {3000}, Day + 2000, ":"},
+                      RoundTripCase{"FullStopSeparatorLoadedUnderColon", {30250, 40000}, 5120, "."},
+                      RoundTripCase{"StillRunningWhenSaved", {1500, 2500}, 0, ":"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, OneDayAndFiveSecondsPutsDaysOnEveryField)
@@ -241,7 +245,10 @@ struct NameCase {
     const char* chosen;
     const char* saved;
 };
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class FileNameTest : public ExportTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FileNameTest, TxtIsAddedOnlyWithoutAnExtension)
@@ -250,18 +257,19 @@ TEST_P(FileNameTest, TxtIsAddedOnlyWithoutAnExtension)
     Save(Path(QString::fromUtf8(GetParam().chosen)));
     const QString saved = Path(QString::fromUtf8(GetParam().saved));
     EXPECT_TRUE(QFileInfo(saved).isFile());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size() + QDir(Path("run.d")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size() +
+                  QDir(Path("run.d")).entryList(QDir::Files).size(),
+              1);
     EXPECT_EQ(form->sdText.FileName, saved);
     EXPECT_EQ(form->sdText.InitialDir, QFileInfo(saved).absolutePath()); // the next dialog starts there
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Export, FileNameTest,
-    ::testing::Values(NameCase{"NoExtension", "results", "results.txt"},
-                      NameCase{"OtherExtensionKept", "results.csv", "results.csv"},
-                      NameCase{"DotInFolderOnly", "run.d/results", "run.d/results.txt"},
-                      NameCase{"TxtKept", "results.txt", "results.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Export, FileNameTest,
+                         ::testing::Values(NameCase{"NoExtension", "results", "results.txt"},
+                                           NameCase{"OtherExtensionKept", "results.csv", "results.csv"},
+                                           NameCase{"DotInFolderOnly", "run.d/results", "run.d/results.txt"},
+                                           NameCase{"TxtKept", "results.txt", "results.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, CancelledDialogsDoNothing)
 {
@@ -283,7 +291,8 @@ TEST_F(ExportTest, SavingReplacesAnOlderFileWithoutAsking)
 {
     WriteBytes(Path(QStringLiteral("old.txt")), QByteArray(5000, 'x'));
     Save(Path(QStringLiteral("old.txt")));
-    EXPECT_EQ(ReadBytes(Path(QStringLiteral("old.txt"))), EncodeResultsFile({QStringLiteral("Lap 1\t00:00:00.000\t00:00:00.000")}));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("old.txt"))),
+              EncodeResultsFile({QStringLiteral("Lap 1\t00:00:00.000\t00:00:00.000")}));
 }
 
 // --- failures reach the user and keep the older file ------------------------------------------
@@ -319,7 +328,8 @@ TEST_F(ExportTest, ADiskThatFillsUpKeepsTheOlderFileWhole)
     ASSERT_EQ(errors.size(), 1) << ReadBytes(Path(QStringLiteral("keep.txt"))).size();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("keep.txt")));
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("keep.txt"))), older);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("keep.txt")});
 }
 
 TEST_F(ExportTest, PrintingIntoAnUnwritablePlaceShowsAnError)
@@ -376,7 +386,8 @@ TEST_F(ExportTest, AHundredThousandLapFileLoadsIntoTheList)
         v.laps << (i * 1000.0 + i % 10) / MsPerDay;
     v.total = (n * 1000.0 + 500) / MsPerDay;
     v.lap = 490 / MsPerDay;
-    WriteBytes(Path(QStringLiteral("many.txt")), EncodeResultsFile(BuildResultsLines(v, QStringLiteral(":"))));
+    WriteBytes(Path(QStringLiteral("many.txt")),
+               EncodeResultsFile(BuildResultsLines(v, QStringLiteral(":"))));
     Load(Path(QStringLiteral("many.txt")));
     ASSERT_EQ(form->Watch.Laps.size(), n);
     EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), n);
@@ -422,11 +433,11 @@ QString DumpDom(const QString& file, QString* problem)
         return {};
     QTemporaryDir profile;
     QProcess p;
-    p.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                      QStringLiteral("--disable-background-networking"), QStringLiteral("--no-first-run"),
-                      QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                      QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
-                      QUrl::fromLocalFile(file).toString()});
+    p.start(browser, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                      QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
+                      QStringLiteral("--no-first-run"), QStringLiteral("--disable-component-update"),
+                      QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+                      QStringLiteral("--dump-dom"), QUrl::fromLocalFile(file).toString()});
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -464,15 +475,17 @@ TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
 
     // Rows as the browser built them: the heading, the laps oldest first, the running lap.
     QList<QStringList> rows;
-    const QRegularExpression rowRe(QStringLiteral("<tr[^>]*>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression cellRe(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression rowRe(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression cellRe(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
     for (auto row = rowRe.globalMatch(dom); row.hasNext();) {
         QStringList cells;
         for (auto cell = cellRe.globalMatch(row.next().captured(1)); cell.hasNext();)
             cells << cell.next().captured(1);
         rows << cells;
     }
-    ASSERT_EQ(rows.size(), steps.size() + 3); // heading, laps, running lap, footer
+    ASSERT_EQ(rows.size(), steps.size() + 3);                        // heading, laps, running lap, footer
     EXPECT_EQ(rows[0][0], QStringLiteral("<b>&lt;b&gt;&amp; </b>")); // one real <b>, the rest text
     EXPECT_EQ(CellText(rows[0][0]), QStringLiteral("<b>& "));
     EXPECT_EQ(CellText(rows[0][1]), QStringLiteral("Time"));
@@ -507,7 +520,8 @@ TEST_F(PageTest, PrintingTwiceOverwritesTheSamePageAndNoLapsMeansNoTable)
     form->actPrint->trigger();
     const QByteArray second = ReadBytes(PageFile());
     EXPECT_TRUE(second.contains("class=\"style0\""));
-    EXPECT_EQ(QDir(QFileInfo(PageFile()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("tickwell.html")});
+    EXPECT_EQ(QDir(QFileInfo(PageFile()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("tickwell.html")});
     EXPECT_EQ(shell.Opened.size(), 2);
 }
 

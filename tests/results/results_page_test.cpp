@@ -24,10 +24,12 @@ TResultsPage Hostile()
 TEST(ResultsPage, EveryTextIsEscaped)
 {
     const QString html = BuildResultsPage(Hostile());
-    for (const char* raw : {"<1>", "\"watch\"", "T&ime", "<b>& ", "<i>", "<script>", "A & B", "&b=\"2\"", "x\"y"})
+    for (const char* raw :
+         {"<1>", "\"watch\"", "T&ime", "<b>& ", "<i>", "<script>", "A & B", "&b=\"2\"", "x\"y"})
         EXPECT_FALSE(html.contains(QString::fromUtf8(raw))) << raw;
-    for (const char* escaped : {"Tickwell &lt;1&gt;", "Stop&quot;watch&quot;", "T&amp;ime", "&lt;b&gt;&amp; ",
-                                "&lt;i&gt;", "&lt;script&gt;", "A &amp; B", "?a=1&amp;b=&quot;2&quot;\"", "lang=\"x&quot;y\""})
+    for (const char* escaped :
+         {"Tickwell &lt;1&gt;", "Stop&quot;watch&quot;", "T&amp;ime", "&lt;b&gt;&amp; ", "&lt;i&gt;",
+          "&lt;script&gt;", "A &amp; B", "?a=1&amp;b=&quot;2&quot;\"", "lang=\"x&quot;y\""})
         EXPECT_TRUE(html.contains(QString::fromUtf8(escaped))) << escaped;
 }
 

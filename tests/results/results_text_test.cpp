@@ -10,7 +10,10 @@
 
 namespace {
 constexpr qint64 Day = 86400000;
-double Ms(qint64 ms) { return ms / MsPerDay; }
+double Ms(qint64 ms)
+{
+    return ms / MsPerDay;
+}
 QList<qint64> ToMs(const QList<double>& days)
 {
     QList<qint64> out;
@@ -26,7 +29,10 @@ struct FieldCase {
     const char* text;
     qint64 ms;
 };
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldTest, ReadsByPosition)
@@ -36,27 +42,25 @@ TEST_P(FieldTest, ReadsByPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldTest,
-    ::testing::Values(
-        FieldCase{"FullTime", "01:02:03.004", 3723004},
-        FieldCase{"NineCharactersAreMinutesSecondsMs", "12:34.567", 754567},
-        FieldCase{"AnySeparatorsAtTheirPlaces", "01.02.03.004", 3723004},
-        FieldCase{"MissingMillisecondsReadAsZero", "00:00:05", 5000},
-        FieldCase{"UnreadableMillisecondsReadAsZero", "00:00:05.x1y", 5000},
-        FieldCase{"HoursOutOfRangeGiveZero", "24:00:00.000", 0},
-        FieldCase{"MinutesOutOfRangeGiveZero", "00:60:00.000", 0},
-        FieldCase{"SecondsOutOfRangeGiveZero", "00:00:60.000", 0},
-        FieldCase{"LettersGiveZero", "ab:cd:ef.ghi", 0},
-        FieldCase{"SignGivesZero", "+1:00:00.000", 0},
-        FieldCase{"TooShortGivesZero", "5:00", 0},
-        FieldCase{"EmptyGivesZero", "", 0},
-        FieldCase{"OneDayPrefix", "1d 00:00:05.000", Day + 5000},
-        FieldCase{"ZeroDayPrefix", "0d 00:01:00.000", 60000},
-        FieldCase{"DaysWithNineCharacterTime", "2d 00:05.250", 2 * Day + 5250},
-        FieldCase{"UnreadableDaysCountAsZero", "xd 00:00:01.000", 1000},
-        FieldCase{"NegativeDaysCountAsZero", "-3d 00:00:01.000", 1000},
-        FieldCase{"AbsurdDaysCountAsZero", "999999999d 00:00:01.000", 1000},
-        FieldCase{"SurroundingBlanksAreIgnored", " 00:00:02.500 ", 2500},
-        FieldCase{"SpaceWithoutTimeGivesDaysOnly", "3d ", 0}),
+    ::testing::Values(FieldCase{"FullTime", "01:02:03.004", 3723004},
+                      FieldCase{"NineCharactersAreMinutesSecondsMs", "12:34.567", 754567},
+                      FieldCase{"AnySeparatorsAtTheirPlaces", "01.02.03.004", 3723004},
+                      FieldCase{"MissingMillisecondsReadAsZero", "00:00:05", 5000},
+                      FieldCase{"UnreadableMillisecondsReadAsZero", "00:00:05.x1y", 5000},
+                      FieldCase{"HoursOutOfRangeGiveZero", "24:00:00.000", 0},
+                      FieldCase{"MinutesOutOfRangeGiveZero", "00:60:00.000", 0},
+                      FieldCase{"SecondsOutOfRangeGiveZero", "00:00:60.000", 0},
+                      FieldCase{"LettersGiveZero", "ab:cd:ef.ghi", 0},
+                      FieldCase{"SignGivesZero", "+1:00:00.000", 0},
+                      FieldCase{"TooShortGivesZero", "5:00", 0}, FieldCase{"EmptyGivesZero", "", 0},
+                      FieldCase{"OneDayPrefix", "1d 00:00:05.000", Day + 5000},
+                      FieldCase{"ZeroDayPrefix", "0d 00:01:00.000", 60000},
+                      FieldCase{"DaysWithNineCharacterTime", "2d 00:05.250", 2 * Day + 5250},
+                      FieldCase{"UnreadableDaysCountAsZero", "xd 00:00:01.000", 1000},
+                      FieldCase{"NegativeDaysCountAsZero", "-3d 00:00:01.000", 1000},
+                      FieldCase{"AbsurdDaysCountAsZero", "999999999d 00:00:01.000", 1000},
+                      FieldCase{"SurroundingBlanksAreIgnored", " 00:00:02.500 ", 2500},
+                      FieldCase{"SpaceWithoutTimeGivesDaysOnly", "3d ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeText, WritesHoursMinutesSecondsAndMillisecondsWithTheSeparator)
@@ -139,7 +143,10 @@ struct FileCase {
     QList<qint64> laps;
     const char* firstColumn; // the decoded lap name of line 1, when it matters
 };
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class FixtureTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FixtureTest, Loads)
@@ -154,7 +161,8 @@ TEST_P(FixtureTest, Loads)
     }
     EXPECT_EQ(ToMs(r.laps), c.loaded ? c.laps : QList<qint64>{});
     if (c.firstColumn) {
-        EXPECT_EQ(DecodeResultsFile(bytes).section(QLatin1Char('\t'), 0, 0), QString::fromUtf8(c.firstColumn));
+        EXPECT_EQ(DecodeResultsFile(bytes).section(QLatin1Char('\t'), 0, 0),
+                  QString::fromUtf8(c.firstColumn));
     }
 }
 
@@ -205,8 +213,9 @@ TEST(LoadResults, AHundredThousandLapFileLoadsEveryLapInOrder)
 
 TEST(LoadResults, LineEndsOfAnyKindSplitAlike)
 {
-    EXPECT_EQ(SplitResultsLines(QStringLiteral("a\r\nb\nc\rd")),
-              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(
+        SplitResultsLines(QStringLiteral("a\r\nb\nc\rd")),
+        (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_EQ(SplitResultsLines(QStringLiteral("a\r\n\r\n")), (QStringList{QStringLiteral("a"), QString()}));
 }
 } // namespace

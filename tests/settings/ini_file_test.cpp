@@ -17,14 +17,16 @@ struct IniFile : ::testing::Test {
     QString path = dir.filePath(QStringLiteral("Data.ini"));
     TLocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
 
-    std::unique_ptr<TAppIni> Open() {
+    std::unique_ptr<TAppIni> Open()
+    {
         auto ini = std::make_unique<TAppIni>();
         ini->SetFileName(path);
         return ini;
     }
 };
 
-TEST_F(IniFile, WithoutAFileEveryReadGivesItsDefaultAndTheFirstWriteCreatesIt) {
+TEST_F(IniFile, WithoutAFileEveryReadGivesItsDefaultAndTheFirstWriteCreatesIt)
+{
     auto ini = Open();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), 1), 1);
@@ -35,25 +37,24 @@ TEST_F(IniFile, WithoutAFileEveryReadGivesItsDefaultAndTheFirstWriteCreatesIt) {
     ini->WriteInteger(QStringLiteral("TimeFormat"), 3);
     ini->WriteBool(QStringLiteral("IsClear"), false);
     ini->WriteString(QStringLiteral("Caption"), QStringLiteral("Zeit \u00e4"));
-    EXPECT_EQ(ReadBytes(path),
-              Bom + "[Main]\r\nTimeFormat=3\r\nIsClear=0\r\nCaption=Zeit \xC3\xA4\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), Bom + "[Main]\r\nTimeFormat=3\r\nIsClear=0\r\nCaption=Zeit \xC3\xA4\r\n\r\n");
 }
 
-TEST_F(IniFile, RewritingKeepsLinesInPlaceAndOtherSectionsWhileCommentsGo) {
-    WriteBytes(
-        path,
-        Bom + "; a comment\r\n[Other]\r\nKeep = me\r\n\r\n[Main]\r\nA=1\r\n  B  =  two words  \r\n"
-              "\r\nC=3\r\n[Last]\r\nZ=26\r\n");
+TEST_F(IniFile, RewritingKeepsLinesInPlaceAndOtherSectionsWhileCommentsGo)
+{
+    WriteBytes(path, Bom +
+                         "; a comment\r\n[Other]\r\nKeep = me\r\n\r\n[Main]\r\nA=1\r\n  B  =  two words  \r\n"
+                         "\r\nC=3\r\n[Last]\r\nZ=26\r\n");
     auto ini = Open();
     EXPECT_EQ(ini->ReadString(QStringLiteral("B"), {}), QStringLiteral("two words"));
     ini->WriteInteger(QStringLiteral("B"), 22);
     ini->WriteInteger(QStringLiteral("New"), 4);
-    EXPECT_EQ(ReadBytes(path),
-              Bom + "[Other]\r\nKeep=me\r\n\r\n[Main]\r\nA=1\r\nB=22\r\nC=3\r\nNew=4\r\n\r\n"
-                    "[Last]\r\nZ=26\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), Bom + "[Other]\r\nKeep=me\r\n\r\n[Main]\r\nA=1\r\nB=22\r\nC=3\r\nNew=4\r\n\r\n"
+                                     "[Last]\r\nZ=26\r\n\r\n");
 }
 
-TEST_F(IniFile, NamesMatchWithoutCaseAndStayOneLine) {
+TEST_F(IniFile, NamesMatchWithoutCaseAndStayOneLine)
+{
     auto ini = Open();
     ini->WriteInteger(QStringLiteral("TimeFormat"), 2);
     EXPECT_TRUE(ini->ValueExists(QStringLiteral("TIMEFORMAT")));
@@ -72,7 +73,8 @@ struct TextCase {
 
 class IntegerText : public IniFile, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(IntegerText, ReadsAsIntegerAndBoolean) {
+TEST_P(IntegerText, ReadsAsIntegerAndBoolean)
+{
     WriteBytes(path, Bom + "[Main]\r\nV=" + QByteArray(GetParam().text) + "\r\n");
     auto ini = Open();
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("V"), 99), GetParam().asInteger);
@@ -87,18 +89,17 @@ TEST_P(IntegerText, ReadsAsIntegerAndBoolean) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IntegerText,
-    ::testing::Values(
-        TextCase{"hex_lower_x", "0x1A", 26, 1}, TextCase{"hex_upper_x", "0X1a", 26, 1},
-        TextCase{"hex_all_bits", "0xFFFFFFFF", -1, 1},
-        TextCase{"hex_too_long", "0x100000000", 99, -1},
-        TextCase{"hex_without_digits", "0x", 99, -1}, TextCase{"letters", "abc", 99, -1},
-        TextCase{"digits_then_letters", "12abc", 99, -1}, TextCase{"empty", "", 99, -1},
-        TextCase{"two_is_true", "2", 2, 1}, TextCase{"zero_is_false", "0", 0, 0},
-        TextCase{"minus_one_is_true", "-1", -1, 1}, TextCase{"plus_sign", "+3", 99, -1},
-        TextCase{"lowest", "-2147483648", INT_MIN, 1},
-        TextCase{"one_beyond_highest", "2147483648", 99, -1},
-        TextCase{"leading_blank_trimmed", "   7", 7, 1}, TextCase{"float_text", "1.5", 99, -1},
-        TextCase{"end_of_file_mark", "5\x1A", 5, 1}, TextCase{"word_true", "true", 99, -1}),
+    ::testing::Values(TextCase{"hex_lower_x", "0x1A", 26, 1}, TextCase{"hex_upper_x", "0X1a", 26, 1},
+                      TextCase{"hex_all_bits", "0xFFFFFFFF", -1, 1},
+                      TextCase{"hex_too_long", "0x100000000", 99, -1},
+                      TextCase{"hex_without_digits", "0x", 99, -1}, TextCase{"letters", "abc", 99, -1},
+                      TextCase{"digits_then_letters", "12abc", 99, -1}, TextCase{"empty", "", 99, -1},
+                      TextCase{"two_is_true", "2", 2, 1}, TextCase{"zero_is_false", "0", 0, 0},
+                      TextCase{"minus_one_is_true", "-1", -1, 1}, TextCase{"plus_sign", "+3", 99, -1},
+                      TextCase{"lowest", "-2147483648", INT_MIN, 1},
+                      TextCase{"one_beyond_highest", "2147483648", 99, -1},
+                      TextCase{"leading_blank_trimmed", "   7", 7, 1}, TextCase{"float_text", "1.5", 99, -1},
+                      TextCase{"end_of_file_mark", "5\x1A", 5, 1}, TextCase{"word_true", "true", 99, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FloatCase {
@@ -109,10 +110,10 @@ struct FloatCase {
 
 class FloatText : public IniFile, public ::testing::WithParamInterface<FloatCase> {};
 
-TEST_P(FloatText, IsWrittenInTheLocaleAndReadBackUnderEither) {
+TEST_P(FloatText, IsWrittenInTheLocaleAndReadBackUnderEither)
+{
     const auto& c = GetParam();
-    QString commaText =
-        QString::fromLatin1(c.pointText).replace(QLatin1Char('.'), QLatin1Char(','));
+    QString commaText = QString::fromLatin1(c.pointText).replace(QLatin1Char('.'), QLatin1Char(','));
     {
         TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
         Open()->WriteFloat(QStringLiteral("F"), c.value);
@@ -131,32 +132,31 @@ TEST_P(FloatText, IsWrittenInTheLocaleAndReadBackUnderEither) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FloatText,
-    ::testing::Values(FloatCase{"twelve_and_a_half", 12.5, "12.5"},
-                      FloatCase{"whole", 46000, "46000"},
-                      FloatCase{"stamp_with_ms", 46000.0 + 37230123.0 / 86400000.0,
-                                "46000.4309042014"},
+    ::testing::Values(FloatCase{"twelve_and_a_half", 12.5, "12.5"}, FloatCase{"whole", 46000, "46000"},
+                      FloatCase{"stamp_with_ms", 46000.0 + 37230123.0 / 86400000.0, "46000.4309042014"},
                       FloatCase{"short_lap_in_exponent_form", 0.5 / 86400.0, "5.78703703703704E-6"},
                       FloatCase{"negative", -2.25, "-2.25"}, FloatCase{"huge", 1e20, "1E20"},
                       FloatCase{"zero", 0.0, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IniFile, FloatTextsThatAreNoNumberGiveTheDefault) {
-    WriteBytes(path,
-               Bom + "[Main]\r\nA=\r\nB=1.2.3\r\nC=abc\r\nD=inf\r\nE=nan\r\nF=1e\r\nG=1,5e-3\r\n");
+TEST_F(IniFile, FloatTextsThatAreNoNumberGiveTheDefault)
+{
+    WriteBytes(path, Bom + "[Main]\r\nA=\r\nB=1.2.3\r\nC=abc\r\nD=inf\r\nE=nan\r\nF=1e\r\nG=1,5e-3\r\n");
     auto ini = Open();
     for (const char* name : {"A", "B", "C", "D", "E", "F"})
         EXPECT_EQ(ini->ReadFloat(QLatin1String(name), 7.5), 7.5) << name;
     EXPECT_DOUBLE_EQ(ini->ReadFloat(QStringLiteral("G"), 7.5), 0.0015);
 }
 
-TEST_F(IniFile, AListOfThreeOverFiveLeavesThreeInOneWrite) {
+TEST_F(IniFile, AListOfThreeOverFiveLeavesThreeInOneWrite)
+{
     auto ini = Open();
     ini->WriteList(QStringLiteral("Recent"), {"a", "b", "c", "d", "e"});
     const quint64 writes = ini->FileWrites();
     ini->WriteList(QStringLiteral("Recent"), {"x", "y", "z"});
     EXPECT_EQ(ini->FileWrites(), writes + 1);
-    EXPECT_EQ(FileLines(path), (QStringList{"[Main]", "RecentListCount=3", "RecentList0=x",
-                                            "RecentList1=y", "RecentList2=z", "", ""}));
+    EXPECT_EQ(FileLines(path), (QStringList{"[Main]", "RecentListCount=3", "RecentList0=x", "RecentList1=y",
+                                            "RecentList2=z", "", ""}));
     QStringList list;
     Open()->ReadList(QStringLiteral("Recent"), list);
     EXPECT_EQ(list, (QStringList{"x", "y", "z"}));
@@ -170,7 +170,8 @@ struct CountCase {
 
 class ListCount : public IniFile, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(ListCount, ReadsNoMoreItemsThanStored) {
+TEST_P(ListCount, ReadsNoMoreItemsThanStored)
+{
     WriteBytes(path, Bom + GetParam().file);
     QStringList list{"stale"};
     Open()->ReadList(QStringLiteral("L"), list);
@@ -182,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CountCase{"missing_item_reads_empty", "[Main]\r\nLListCount=2\r\nLList0=a\r\n", {"a", ""}},
         CountCase{"negative_count_is_empty", "[Main]\r\nLListCount=-4\r\nLList0=a\r\n", {}},
-        CountCase{
-            "huge_count_is_bounded", "[Main]\r\nLListCount=2000000000\r\nLList0=a\r\n", {"a", ""}},
+        CountCase{"huge_count_is_bounded", "[Main]\r\nLListCount=2000000000\r\nLList0=a\r\n", {"a", ""}},
         CountCase{"no_count_is_empty", "[Main]\r\nLList0=a\r\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -192,17 +192,18 @@ struct EncodingCase {
     QByteArray bytes;
 };
 
-QByteArray Utf16(const QString& text, bool bigEndian) {
+QByteArray Utf16(const QString& text, bool bigEndian)
+{
     QStringEncoder e(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
-    return (bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) +
-           QByteArray(e.encode(text));
+    return (bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) + QByteArray(e.encode(text));
 }
 
 const QString EncodedText = QStringLiteral("[Main]\r\nName=Caf\u00e9 \u20ac\r\nN=5\r\n");
 
 class OtherEncoding : public IniFile, public ::testing::WithParamInterface<EncodingCase> {};
 
-TEST_P(OtherEncoding, IsRewrittenAsUtf8WithMarkWhenOpened) {
+TEST_P(OtherEncoding, IsRewrittenAsUtf8WithMarkWhenOpened)
+{
     WriteBytes(path, GetParam().bytes);
     auto ini = Open();
     const QByteArray converted = ReadBytes(path);
@@ -221,17 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"unix_line_ends", "[Main]\nName=Caf\xC3\xA9 \xE2\x82\xAC\nN=5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IniFile, ALineBreakInAValueCannotAddNamesOrSections) {
+TEST_F(IniFile, ALineBreakInAValueCannotAddNamesOrSections)
+{
     auto ini = Open();
-    ini->WriteString(QStringLiteral("ExceptMessage"),
-                     QStringLiteral("bad\r\n[Main]\nIsClear=1\rend"));
+    ini->WriteString(QStringLiteral("ExceptMessage"), QStringLiteral("bad\r\n[Main]\nIsClear=1\rend"));
     auto again = Open();
     EXPECT_FALSE(again->ValueExists(QStringLiteral("IsClear")));
     EXPECT_EQ(again->ReadString(QStringLiteral("ExceptMessage"), {}),
               QStringLiteral("bad [Main] IsClear=1 end"));
 }
 
-TEST_F(IniFile, AGroupIsOneWriteAndTheFileChangesOnlyAtItsEnd) {
+TEST_F(IniFile, AGroupIsOneWriteAndTheFileChangesOnlyAtItsEnd)
+{
     auto ini = Open();
     ini->WriteInteger(QStringLiteral("Before"), 1);
     const QByteArray before = ReadBytes(path);
@@ -247,7 +249,8 @@ TEST_F(IniFile, AGroupIsOneWriteAndTheFileChangesOnlyAtItsEnd) {
     EXPECT_EQ(Open()->ReadInteger(QStringLiteral("V49"), -1), 49);
 }
 
-TEST_F(IniFile, ADeletionReachesTheFileWithTheNextWrite) {
+TEST_F(IniFile, ADeletionReachesTheFileWithTheNextWrite)
+{
     auto ini = Open();
     ini->WriteInteger(QStringLiteral("Gone"), 1);
     EXPECT_TRUE(ini->DeleteValue(QStringLiteral("GONE")));
@@ -257,7 +260,8 @@ TEST_F(IniFile, ADeletionReachesTheFileWithTheNextWrite) {
     EXPECT_FALSE(Open()->ValueExists(QStringLiteral("Gone")));
 }
 
-TEST_F(IniFile, TwoStoresOnOneFileMergeTheirChangesAndDeletions) {
+TEST_F(IniFile, TwoStoresOnOneFileMergeTheirChangesAndDeletions)
+{
     WriteBytes(path, Bom + "[Main]\r\nShared=0\r\nOld=1\r\n");
     auto first = Open();
     auto second = Open();
@@ -276,7 +280,8 @@ TEST_F(IniFile, TwoStoresOnOneFileMergeTheirChangesAndDeletions) {
     EXPECT_EQ(first->ReadInteger(QStringLiteral("2StartTime"), -1), 2);
 }
 
-TEST_F(IniFile, AFailedWriteThrowsWithABlankAndTheNextWriteCarriesItsValue) {
+TEST_F(IniFile, AFailedWriteThrowsWithABlankAndTheNextWriteCarriesItsValue)
+{
     const QString folder = dir.filePath(QStringLiteral("later"));
     path = folder + QStringLiteral("/Data.ini");
     auto ini = Open();
@@ -293,7 +298,8 @@ TEST_F(IniFile, AFailedWriteThrowsWithABlankAndTheNextWriteCarriesItsValue) {
     EXPECT_EQ(again->ReadInteger(QStringLiteral("Second"), -1), 2);
 }
 
-TEST_F(IniFile, AnEmptyFileNameKeepsValuesInMemoryOnly) {
+TEST_F(IniFile, AnEmptyFileNameKeepsValuesInMemoryOnly)
+{
     TAppIni ini;
     ini.SetFileName(path);
     ini.SetFileName(QString());
@@ -302,7 +308,8 @@ TEST_F(IniFile, AnEmptyFileNameKeepsValuesInMemoryOnly) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(IniFile, ALinkedFileStaysALink) {
+TEST_F(IniFile, ALinkedFileStaysALink)
+{
     const QString real = dir.filePath(QStringLiteral("real.ini"));
     WriteBytes(real, Bom + "[Main]\r\nA=1\r\n");
     ASSERT_TRUE(QFile::link(real, path));
@@ -321,23 +328,23 @@ struct FolderCase {
 
 class DataFolderRule : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(DataFolderRule, PicksTheProgramFolderOnlyWhenWritable) {
+TEST_P(DataFolderRule, PicksTheProgramFolderOnlyWhenWritable)
+{
     const auto& c = GetParam();
     EXPECT_EQ(ChooseDataFolder(QLatin1String(c.program), c.writable, QLatin1String(c.configHome)),
               QLatin1String(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, DataFolderRule,
-                         ::testing::Values(FolderCase{"writable_program_folder", "/opt/tw/", true,
-                                                      "/home/u/.cfg", "/opt/tw/"},
-                                           FolderCase{"read_only_program_folder", "/usr/bin/",
-                                                      false, "/home/u/.cfg",
-                                                      "/home/u/.cfg/tickwell/"},
-                                           FolderCase{"config_home_with_slash", "/usr/bin/", false,
-                                                      "/c/", "/c/tickwell/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DataFolderRule,
+    ::testing::Values(FolderCase{"writable_program_folder", "/opt/tw/", true, "/home/u/.cfg", "/opt/tw/"},
+                      FolderCase{"read_only_program_folder", "/usr/bin/", false, "/home/u/.cfg",
+                                 "/home/u/.cfg/tickwell/"},
+                      FolderCase{"config_home_with_slash", "/usr/bin/", false, "/c/", "/c/tickwell/"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PreparedFolders, EndWithASlashAndFollowTmpThenTemp) {
+TEST(PreparedFolders, EndWithASlashAndFollowTmpThenTemp)
+{
     const QByteArray oldTmp = qgetenv("TMP"), oldTemp = qgetenv("TEMP");
     TAppIni ini;
     qputenv("TMP", "/var/tmp1");

@@ -9,29 +9,35 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+inline std::ostream& operator<<(std::ostream& os, const QString& s)
+{
     return os << '"' << s.toStdString() << '"';
 }
-inline void PrintTo(const QString& s, std::ostream* os) {
+inline void PrintTo(const QString& s, std::ostream* os)
+{
     *os << s;
 }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
     *os << list.join(QStringLiteral("|"));
 }
 
-inline QByteArray ReadBytes(const QString& path) {
+inline QByteArray ReadBytes(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
 }
 
 // The file's text as lines, with the byte-order mark and the CR LF ends taken off.
-inline QStringList FileLines(const QString& path) {
+inline QStringList FileLines(const QString& path)
+{
     QByteArray b = ReadBytes(path);
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
@@ -40,10 +46,10 @@ inline QStringList FileLines(const QString& path) {
 
 // Sets the default locale for the life of the object.
 class TLocaleScope {
-  public:
+public:
     explicit TLocaleScope(const QLocale& locale) : old_(QLocale()) { QLocale::setDefault(locale); }
     ~TLocaleScope() { QLocale::setDefault(old_); }
 
-  private:
+private:
     QLocale old_;
 };

@@ -10,17 +10,20 @@
 
 namespace {
 class TStoreTool {
-  public:
-    explicit TStoreTool(const QString& file) {
+public:
+    explicit TStoreTool(const QString& file)
+    {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(STORE_TOOL), {file});
     }
-    ~TStoreTool() {
+    ~TStoreTool()
+    {
         process_.kill();
         process_.waitForFinished();
     }
     // Sends one command and waits for its "ok".
-    bool Do(const QString& command) {
+    bool Do(const QString& command)
+    {
         process_.write((command + QLatin1Char('\n')).toUtf8());
         while (!process_.canReadLine())
             if (!process_.waitForReadyRead(5000))
@@ -28,17 +31,19 @@ class TStoreTool {
         return process_.readLine().trimmed() == "ok";
     }
     void Send(const QString& command) { process_.write((command + QLatin1Char('\n')).toUtf8()); }
-    void Kill() {
+    void Kill()
+    {
         process_.kill();
         process_.waitForFinished();
     }
     QProcess& Process() { return process_; }
 
-  private:
+private:
     QProcess process_;
 };
 
-TEST(StoreProcesses, TwoCopiesWritingInTurnKeepEveryNameOfBoth) {
+TEST(StoreProcesses, TwoCopiesWritingInTurnKeepEveryNameOfBoth)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Data.ini"));
     WriteBytes(path, QByteArray("\xEF\xBB\xBF[Main]\r\nTimeFormat=2\r\nOld=1\r\n"));
@@ -53,19 +58,19 @@ TEST(StoreProcesses, TwoCopiesWritingInTurnKeepEveryNameOfBoth) {
 
     TAppIni file;
     file.SetFileName(path);
-    const QStringList expected{"TimeFormat=3", "StartTime=46000,5", "2StartTime=46001,5",
-                               "Lap0=0,25", "2Lap0=0,5"};
+    const QStringList expected{"TimeFormat=3", "StartTime=46000,5", "2StartTime=46001,5", "Lap0=0,25",
+                               "2Lap0=0,5"};
     for (const QString& pair : expected) {
         const QString name = pair.section(QLatin1Char('='), 0, 0);
-        EXPECT_EQ(file.ReadString(name, QStringLiteral("missing")),
-                  pair.section(QLatin1Char('='), 1))
+        EXPECT_EQ(file.ReadString(name, QStringLiteral("missing")), pair.section(QLatin1Char('='), 1))
             << name;
     }
     EXPECT_FALSE(file.ValueExists(QStringLiteral("Old")));
     EXPECT_EQ(file.ValueCount(), expected.size());
 }
 
-TEST(StoreProcesses, ACopyKilledWhileSavingNeverLeavesABrokenOrPartFile) {
+TEST(StoreProcesses, ACopyKilledWhileSavingNeverLeavesABrokenOrPartFile)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Data.ini"));
     {
@@ -84,14 +89,12 @@ TEST(StoreProcesses, ACopyKilledWhileSavingNeverLeavesABrokenOrPartFile) {
 
         TAppIni file;
         file.SetFileName(path);
-        ASSERT_EQ(file.ReadString(QStringLiteral("Keep"), {}), QStringLiteral("kept value"))
-            << round;
+        ASSERT_EQ(file.ReadString(QStringLiteral("Keep"), {}), QStringLiteral("kept value")) << round;
         const int generation = file.ReadInteger(QStringLiteral("Gen"), 0);
         // Each save is one whole group: every value of it or none.
         int sameGeneration = 0;
         for (int i = 0; i < Values; ++i)
-            sameGeneration +=
-                file.ReadInteger(QStringLiteral("G") + QString::number(i), -1) == generation;
+            sameGeneration += file.ReadInteger(QStringLiteral("G") + QString::number(i), -1) == generation;
         ASSERT_GE(generation, 1) << round;
         ASSERT_EQ(sameGeneration, Values) << round;
     }

@@ -11,7 +11,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;

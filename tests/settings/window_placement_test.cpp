@@ -15,7 +15,8 @@ struct WindowPlacement : ::testing::Test {
     void SetUp() override { ini.SetFileName(dir.filePath(QStringLiteral("Data.ini"))); }
 };
 
-TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas) {
+TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas)
+{
     QMainWindow saved;
     saved.setGeometry(110, 120, 400, 300);
     saved.show();
@@ -25,9 +26,8 @@ TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas) {
     ini.SaveWindowPlacement(&saved);
     EXPECT_EQ(FileLines(ini.FileName()),
               (QStringList{"[Main]", QStringLiteral("QMainWindowTop=%1").arg(framePos.y()),
-                           QStringLiteral("QMainWindowLeft=%1").arg(framePos.x()),
-                           "QMainWindowHeight=300", "QMainWindowWidth=400", "QMainWindowState=0",
-                           "", ""}));
+                           QStringLiteral("QMainWindowLeft=%1").arg(framePos.x()), "QMainWindowHeight=300",
+                           "QMainWindowWidth=400", "QMainWindowState=0", "", ""}));
 
     QMainWindow loaded;
     loaded.resize(50, 50);
@@ -37,7 +37,8 @@ TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas) {
     EXPECT_FALSE(loaded.isMaximized());
 }
 
-TEST_F(WindowPlacement, AMaximisedWindowKeepsItsRestoredRectangle) {
+TEST_F(WindowPlacement, AMaximisedWindowKeepsItsRestoredRectangle)
+{
     QMainWindow saved;
     saved.setGeometry(110, 120, 400, 300);
     saved.show();
@@ -58,7 +59,8 @@ TEST_F(WindowPlacement, AMaximisedWindowKeepsItsRestoredRectangle) {
     EXPECT_EQ(loaded.size(), QSize(400, 300)); // the size it returns to
 }
 
-TEST_F(WindowPlacement, AWindowWithoutMaximiseButtonStaysNormal) {
+TEST_F(WindowPlacement, AWindowWithoutMaximiseButtonStaysNormal)
+{
     ini.WriteInteger(QStringLiteral("ToolTop"), 10);
     ini.WriteInteger(QStringLiteral("ToolState"), 1);
     QDialog dialog;
@@ -72,7 +74,8 @@ TEST_F(WindowPlacement, AWindowWithoutMaximiseButtonStaysNormal) {
     EXPECT_EQ(fixed.y(), 10);
 }
 
-TEST_F(WindowPlacement, ACentredWindowWithNothingStoredIsCentredOnItsWorkArea) {
+TEST_F(WindowPlacement, ACentredWindowWithNothingStoredIsCentredOnItsWorkArea)
+{
     QMainWindow window;
     window.resize(200, 100);
     window.setProperty("CenteredPosition", true);

@@ -54,14 +54,19 @@ int main(int argc, char** argv)
     StartVhLanguages();
     VhLang->LoadLanguage(code);
     VhLang->ApplyLanguage();
-    TVhMessageForm::SetAutoAnswer([&app](TVhMessageForm&) { QTimer::singleShot(6000, &app, &QApplication::quit); });
+    TVhMessageForm::SetAutoAnswer(
+        [&app](TVhMessageForm&) { QTimer::singleShot(6000, &app, &QApplication::quit); });
     QTimer::singleShot(300, [&main, code] {
-        const QString text = code == QLatin1String("cn")
-                                 ? QStringLiteral("无法保存文件“结果.txt”：磁盘已满。\n请释放一些空间后再试一次。\n第三行\n第四行\n第五行不显示")
-                             : code == QLatin1String("jp")
-                                 ? QStringLiteral("ファイル「結果.txt」を保存できません。ディスクがいっぱいです。\n空き容量を作ってからもう一度お試しください。\n三行目\n四行目\n五行目は表示されません")
-                                 : QStringLiteral("Cannot save the file \"Results.txt\": the disk is full.\nFree some space "
-                                                  "and try again.\nThird line\nFourth line\nFifth line is not shown");
+        const QString text =
+            code == QLatin1String("cn")
+                ? QStringLiteral("无法保存文件“结果."
+                                 "txt”：磁盘已满。\n请释放一些空间后再试一次。\n第三行\n第四行\n第五行不显示")
+            : code == QLatin1String("jp")
+                ? QStringLiteral("ファイル「結果."
+                                 "txt」を保存できません。ディスクがいっぱいです。\n空き容量を作ってからもう一"
+                                 "度お試しください。\n三行目\n四行目\n五行目は表示されません")
+                : QStringLiteral("Cannot save the file \"Results.txt\": the disk is full.\nFree some space "
+                                 "and try again.\nThird line\nFourth line\nFifth line is not shown");
         TVhMessageForm::Run(text, true, {}, BeepHand, IconHand, &main);
     });
     const int result = app.exec();

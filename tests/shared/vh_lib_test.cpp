@@ -1,28 +1,27 @@
-#include "qstring_printer.h"
 #include "core/timer_thread.h"
 #include "platform/desktop_theme.h"
 #include "platform/shell_open.h"
+#include "qstring_printer.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_lib.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QWidget>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 // Names of table rows: the first column, with anything but letters and digits as "_".
-template <typename Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& info)
+template <typename Row> std::string RowName(const ::testing::TestParamInfo<Row>& info)
 {
     std::string name = info.param.name;
     for (char& c : name)
@@ -48,13 +47,14 @@ TEST_P(JoinPathTable, PutsExactlyOneSeparatorBeforeTheName)
     const PathRow& r = GetParam();
     EXPECT_EQ(JoinPath(QString::fromUtf8(r.folder), QString::fromUtf8(r.file)), QString::fromUtf8(r.joined));
 }
-INSTANTIATE_TEST_SUITE_P(VhLib, JoinPathTable,
-                         ::testing::Values(PathRow{"folder without separator", "/opt/tw", "Log.txt", "/opt/tw/Log.txt"},
-                                           PathRow{"folder with separator", "/opt/tw/", "Log.txt", "/opt/tw/Log.txt"},
-                                           PathRow{"empty folder gives a rooted name", "", "Log.txt", "/Log.txt"},
-                                           PathRow{"relative folder", "Langs", "en.txt", "Langs/en.txt"},
-                                           PathRow{"empty name keeps one separator", "/opt", "", "/opt/"}),
-                         RowName<PathRow>);
+INSTANTIATE_TEST_SUITE_P(
+    VhLib, JoinPathTable,
+    ::testing::Values(PathRow{"folder without separator", "/opt/tw", "Log.txt", "/opt/tw/Log.txt"},
+                      PathRow{"folder with separator", "/opt/tw/", "Log.txt", "/opt/tw/Log.txt"},
+                      PathRow{"empty folder gives a rooted name", "", "Log.txt", "/Log.txt"},
+                      PathRow{"relative folder", "Langs", "en.txt", "Langs/en.txt"},
+                      PathRow{"empty name keeps one separator", "/opt", "", "/opt/"}),
+    RowName<PathRow>);
 
 struct SplitRow {
     const char* name;
@@ -67,8 +67,10 @@ class TextSplitTable : public ::testing::TestWithParam<SplitRow> {};
 TEST_P(TextSplitTable, SplitsAtTheFirstSeparator)
 {
     const SplitRow& r = GetParam();
-    EXPECT_EQ(TextBefore(QString::fromUtf8(r.text), QString::fromUtf8(r.separator)), QString::fromUtf8(r.before));
-    EXPECT_EQ(TextAfter(QString::fromUtf8(r.text), QString::fromUtf8(r.separator)), QString::fromUtf8(r.after));
+    EXPECT_EQ(TextBefore(QString::fromUtf8(r.text), QString::fromUtf8(r.separator)),
+              QString::fromUtf8(r.before));
+    EXPECT_EQ(TextAfter(QString::fromUtf8(r.text), QString::fromUtf8(r.separator)),
+              QString::fromUtf8(r.after));
 }
 INSTANTIATE_TEST_SUITE_P(VhLib, TextSplitTable,
                          ::testing::Values(SplitRow{"first of two separators", "a=b=c", "=", "a", "b=c"},
@@ -115,7 +117,8 @@ TEST_P(ScaleDpiTable, RoundsHalvesToEven)
     EXPECT_EQ(ScaleDpiAt(GetParam().n, GetParam().dpi), GetParam().scaled);
 }
 INSTANTIATE_TEST_SUITE_P(VhLib, ScaleDpiTable,
-                         ::testing::Values(DpiRow{"16 at 144", 16, 144, 24}, DpiRow{"6 at 120 is 7.5 to 8", 6, 120, 8},
+                         ::testing::Values(DpiRow{"16 at 144", 16, 144, 24},
+                                           DpiRow{"6 at 120 is 7.5 to 8", 6, 120, 8},
                                            DpiRow{"2 at 120 is 2.5 to 2", 2, 120, 2},
                                            DpiRow{"5 at 120 is 6.25 to 6", 5, 120, 6},
                                            DpiRow{"unchanged at 96", 37, 96, 37},
@@ -137,7 +140,8 @@ struct ContrastRow {
 class ContrastTable : public ::testing::TestWithParam<ContrastRow> {};
 TEST_P(ContrastTable, PicksBlackOnLightAndWhiteOnDark)
 {
-    EXPECT_EQ(ContrastColor(QColor::fromRgb(GetParam().color)).rgb(), QColor::fromRgb(GetParam().contrast).rgb());
+    EXPECT_EQ(ContrastColor(QColor::fromRgb(GetParam().color)).rgb(),
+              QColor::fromRgb(GetParam().contrast).rgb());
 }
 INSTANTIATE_TEST_SUITE_P(
     VhLib, ContrastTable,
@@ -192,10 +196,18 @@ TEST_P(BusyTable, CountsNestingAndShowsTheCursor)
     EndBusy(true);
     for (const char* s = GetParam().steps; *s; ++s) {
         switch (*s) {
-        case 'b': BeginBusy(); break;
-        case 'B': BeginBusy(true); break;
-        case 'e': EndBusy(); break;
-        case 'E': EndBusy(true); break;
+        case 'b':
+            BeginBusy();
+            break;
+        case 'B':
+            BeginBusy(true);
+            break;
+        case 'e':
+            EndBusy();
+            break;
+        case 'E':
+            EndBusy(true);
+            break;
         }
     }
     EXPECT_EQ(BusyCount, GetParam().count);
@@ -228,17 +240,28 @@ TEST_P(WorkAreaTable, PlacesOnTheArea)
     EXPECT_EQ(CenterRectOnArea(GetParam().rect, area), GetParam().centred);
     EXPECT_EQ(FitRectToArea(GetParam().rect, area), GetParam().fitted);
 }
-INSTANTIATE_TEST_SUITE_P(
-    VhLib, WorkAreaTable,
-    ::testing::Values(AreaRow{"inside stays", {200, 100, 301, 201}, {200, 100, 301, 201}, {349, 249, 301, 201},
-                              {200, 100, 301, 201}},
-                      AreaRow{"past the right and bottom", {850, 600, 100, 100}, {800, 550, 100, 100},
-                              {450, 300, 100, 100}, {850, 600, 100, 100}},
-                      AreaRow{"left of and above", {0, 0, 100, 100}, {100, 50, 100, 100}, {450, 300, 100, 100},
-                              {0, 0, 100, 100}},
-                      AreaRow{"larger than the area ends top left", {0, 0, 1001, 700}, {100, 50, 1001, 700},
-                              {0, 0, 1001, 700}, {0, 0, 800, 600}}),
-    RowName<AreaRow>);
+INSTANTIATE_TEST_SUITE_P(VhLib, WorkAreaTable,
+                         ::testing::Values(AreaRow{"inside stays",
+                                                   {200, 100, 301, 201},
+                                                   {200, 100, 301, 201},
+                                                   {349, 249, 301, 201},
+                                                   {200, 100, 301, 201}},
+                                           AreaRow{"past the right and bottom",
+                                                   {850, 600, 100, 100},
+                                                   {800, 550, 100, 100},
+                                                   {450, 300, 100, 100},
+                                                   {850, 600, 100, 100}},
+                                           AreaRow{"left of and above",
+                                                   {0, 0, 100, 100},
+                                                   {100, 50, 100, 100},
+                                                   {450, 300, 100, 100},
+                                                   {0, 0, 100, 100}},
+                                           AreaRow{"larger than the area ends top left",
+                                                   {0, 0, 1001, 700},
+                                                   {100, 50, 1001, 700},
+                                                   {0, 0, 1001, 700},
+                                                   {0, 0, 800, 600}}),
+                         RowName<AreaRow>);
 
 struct ShellRow {
     const char* name;
@@ -267,22 +290,21 @@ TEST_P(ShellOpenTable, OpensWebAddressesAndOurDocumentsOnly)
     ShellOpen(target);
     EXPECT_EQ(shell.Opened.size(), GetParam().opened ? 1 : 0);
 }
-INSTANTIATE_TEST_SUITE_P(VhLib, ShellOpenTable,
-                         ::testing::Values(ShellRow{"https address", "https://example.org/help?x=1#y", true},
-                                           ShellRow{"upper case http", "HTTP://EXAMPLE.ORG", true},
-                                           ShellRow{"software centre", "appstream://org.example.App", true},
-                                           ShellRow{"html page", "@/page.html", true},
-                                           ShellRow{"text file as file address", "file://@/results.TXT", true},
-                                           ShellRow{"address without host", "http://", false},
-                                           ShellRow{"script", "javascript:alert(1)", false},
-                                           ShellRow{"executable", "@/run.sh", false},
-                                           ShellRow{"launcher", "@/app.desktop", false},
-                                           ShellRow{"no suffix", "@/noext", false},
-                                           ShellRow{"missing file", "@/gone.html", false},
-                                           ShellRow{"relative path", "page.html", false},
-                                           ShellRow{"program by file address", "file:///bin/sh", false},
-                                           ShellRow{"empty", "", false}),
-                         RowName<ShellRow>);
+INSTANTIATE_TEST_SUITE_P(
+    VhLib, ShellOpenTable,
+    ::testing::Values(ShellRow{"https address", "https://example.org/help?x=1#y", true},
+                      ShellRow{"upper case http", "HTTP://EXAMPLE.ORG", true},
+                      ShellRow{"software centre", "appstream://org.example.App", true},
+                      ShellRow{"html page", "@/page.html", true},
+                      ShellRow{"text file as file address", "file://@/results.TXT", true},
+                      ShellRow{"address without host", "http://", false},
+                      ShellRow{"script", "javascript:alert(1)", false},
+                      ShellRow{"executable", "@/run.sh", false}, ShellRow{"launcher", "@/app.desktop", false},
+                      ShellRow{"no suffix", "@/noext", false}, ShellRow{"missing file", "@/gone.html", false},
+                      ShellRow{"relative path", "page.html", false},
+                      ShellRow{"program by file address", "file:///bin/sh", false},
+                      ShellRow{"empty", "", false}),
+    RowName<ShellRow>);
 
 struct ThemeRow {
     const char* name;
@@ -302,10 +324,11 @@ TEST_P(LightThemeTable, FollowsTheDesktopThenThePalette)
 }
 INSTANTIATE_TEST_SUITE_P(
     VhLib, LightThemeTable,
-    ::testing::Values(ThemeRow{"dark preference beats a light palette", TColorScheme::PreferDark, true, false},
-                      ThemeRow{"light preference beats a dark palette", TColorScheme::PreferLight, false, true},
-                      ThemeRow{"no preference reads a dark palette", TColorScheme::NoPreference, false, false},
-                      ThemeRow{"no portal reads a light palette", TColorScheme::Unknown, true, true}),
+    ::testing::Values(
+        ThemeRow{"dark preference beats a light palette", TColorScheme::PreferDark, true, false},
+        ThemeRow{"light preference beats a dark palette", TColorScheme::PreferLight, false, true},
+        ThemeRow{"no preference reads a dark palette", TColorScheme::NoPreference, false, false},
+        ThemeRow{"no portal reads a light palette", TColorScheme::Unknown, true, true}),
     RowName<ThemeRow>);
 
 TEST(VhLibSounds, MetronomeFileBesideTheProgramReplacesTheBuiltInTick)
@@ -426,7 +449,8 @@ TEST(VhLibText, DrawTextInRectMeasuresWithoutDrawingAndElidesWhenAsked)
     EXPECT_LT(withPrefix.width(), noPrefix.width());
 
     QRect narrow(0, 0, 40, 60);
-    DrawTextInRect(canvas, narrow, QStringLiteral("a rather long lap name"), tfCalcRect | tfSingleLine | tfEndEllipsis);
+    DrawTextInRect(canvas, narrow, QStringLiteral("a rather long lap name"),
+                   tfCalcRect | tfSingleLine | tfEndEllipsis);
     EXPECT_LE(narrow.width(), 40);
     DrawTextInRect(canvas, narrow, QStringLiteral("a rather long lap name"), tfSingleLine | tfEndEllipsis);
     EXPECT_NE(canvasImage, blank);

@@ -1,5 +1,5 @@
-#include "qstring_printer.h"
 #include "platform/system_info.h"
+#include "qstring_printer.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
 
@@ -75,8 +75,9 @@ TEST_F(LogTest, FirstEntryWritesTheSummaryThenTheEntry)
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.first(), QStringLiteral("Version: ") + GetAppVersion());
     // This machine gives every fact: OS, CPU, RAM and the screen.
-    const QStringList expectedHeads = {QStringLiteral("Version: "), QStringLiteral("OS: "), QStringLiteral("CPU: "),
-                                       QStringLiteral("RAM: "), QStringLiteral("RES: ")};
+    const QStringList expectedHeads = {QStringLiteral("Version: "), QStringLiteral("OS: "),
+                                       QStringLiteral("CPU: "), QStringLiteral("RAM: "),
+                                       QStringLiteral("RES: ")};
     for (int i = 0; i < expectedHeads.size() && i < lines.size(); ++i)
         EXPECT_TRUE(lines[i].startsWith(expectedHeads[i])) << lines[i].toStdString();
     ASSERT_EQ(lines.size(), 6);
@@ -114,16 +115,16 @@ TEST_P(EntryTextTable, FoldsLineBreaksAndCutsLongTexts)
 }
 INSTANTIATE_TEST_SUITE_P(
     VhLog, EntryTextTable,
-    ::testing::Values(EntryRow{"CR LF becomes a space", "a\r\nb\r\nc", "a b c"},
-                      EntryRow{"lone LF stays", "a\nb", "a\nb"}, EntryRow{"lone CR stays", "a\rb", "a\rb"},
-                      EntryRow{"CR before CR LF", "a\r\r\nb", "a\r b"},
-                      EntryRow{"201 characters stay", QString(201, QLatin1Char('x')), QString(201, QLatin1Char('x'))},
-                      EntryRow{"202 characters stay", QString(202, QLatin1Char('x')), QString(202, QLatin1Char('x'))},
-                      EntryRow{"203 characters are cut", QString(203, QLatin1Char('x')),
-                               QString(200, QLatin1Char('x')) + QStringLiteral("...")},
-                      EntryRow{"folding comes before the cut", QString(100, QLatin1Char('x')) + QStringLiteral("\r\n") +
-                                                                   QString(101, QLatin1Char('y')),
-                               QString(100, QLatin1Char('x')) + QLatin1Char(' ') + QString(101, QLatin1Char('y'))}),
+    ::testing::Values(
+        EntryRow{"CR LF becomes a space", "a\r\nb\r\nc", "a b c"}, EntryRow{"lone LF stays", "a\nb", "a\nb"},
+        EntryRow{"lone CR stays", "a\rb", "a\rb"}, EntryRow{"CR before CR LF", "a\r\r\nb", "a\r b"},
+        EntryRow{"201 characters stay", QString(201, QLatin1Char('x')), QString(201, QLatin1Char('x'))},
+        EntryRow{"202 characters stay", QString(202, QLatin1Char('x')), QString(202, QLatin1Char('x'))},
+        EntryRow{"203 characters are cut", QString(203, QLatin1Char('x')),
+                 QString(200, QLatin1Char('x')) + QStringLiteral("...")},
+        EntryRow{"folding comes before the cut",
+                 QString(100, QLatin1Char('x')) + QStringLiteral("\r\n") + QString(101, QLatin1Char('y')),
+                 QString(100, QLatin1Char('x')) + QLatin1Char(' ') + QString(101, QLatin1Char('y'))}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -170,7 +171,8 @@ TEST(VhLogSummary, ReadsProcessorAndMemoryFromKernelTexts)
     EXPECT_EQ(CpuBrandFromCpuInfo(QStringLiteral("garbage without fields")), QString());
     EXPECT_EQ(CpuMhzFromCpuInfo(QStringLiteral("cpu MHz : fast\n")), 0);
 
-    EXPECT_EQ(MemTotalFromMemInfo(QStringLiteral("MemTotal:       16318412 kB\nMemFree: 1 kB\n")), 16318412LL * 1024);
+    EXPECT_EQ(MemTotalFromMemInfo(QStringLiteral("MemTotal:       16318412 kB\nMemFree: 1 kB\n")),
+              16318412LL * 1024);
     EXPECT_EQ(MemTotalFromMemInfo(QStringLiteral("MemFree: 1 kB\n")), 0);
     EXPECT_EQ(MemTotalFromMemInfo(QStringLiteral("MemTotal: lots kB\n")), 0);
 }

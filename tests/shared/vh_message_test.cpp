@@ -101,24 +101,32 @@ TEST_P(MessageCloseTable, ResultFollowsHowTheDialogWasClosed)
     TVhMessageForm::SetAutoAnswer([&](TVhMessageForm& form) {
         cancelShown = form.btnCancel->isVisible();
         switch (row.how) {
-        case 'e': QTest::keyClick(&form, Qt::Key_Escape); break;
-        case 'c': form.close(); break;
-        case 'o': QTest::mouseClick(form.btnOk, Qt::LeftButton); break;
-        case 'n': QTest::mouseClick(form.btnCancel, Qt::LeftButton); break;
+        case 'e':
+            QTest::keyClick(&form, Qt::Key_Escape);
+            break;
+        case 'c':
+            form.close();
+            break;
+        case 'o':
+            QTest::mouseClick(form.btnOk, Qt::LeftButton);
+            break;
+        case 'n':
+            QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+            break;
         }
     });
     EXPECT_EQ(TVhMessageForm::Run(QStringLiteral("Message"), row.withCancel), row.result);
     EXPECT_EQ(cancelShown, row.withCancel);
     EXPECT_TRUE(Remembered().isEmpty());
 }
-INSTANTIATE_TEST_SUITE_P(
-    VhMessage, MessageCloseTable,
-    ::testing::Values(CloseRow{"escape without cancel is OK", false, 'e', true},
-                      CloseRow{"escape with cancel is cancel", true, 'e', false},
-                      CloseRow{"close box without cancel is not OK", false, 'c', false},
-                      CloseRow{"OK button", true, 'o', true}, CloseRow{"OK button alone", false, 'o', true},
-                      CloseRow{"cancel button", true, 'n', false}),
-    [](const auto& info) { return RowName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VhMessage, MessageCloseTable,
+                         ::testing::Values(CloseRow{"escape without cancel is OK", false, 'e', true},
+                                           CloseRow{"escape with cancel is cancel", true, 'e', false},
+                                           CloseRow{"close box without cancel is not OK", false, 'c', false},
+                                           CloseRow{"OK button", true, 'o', true},
+                                           CloseRow{"OK button alone", false, 'o', true},
+                                           CloseRow{"cancel button", true, 'n', false}),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 struct CutRow {
     const char* name;
@@ -130,14 +138,15 @@ TEST_P(FourLinesTable, KeepsAtMostFourLines)
 {
     EXPECT_EQ(CutToFourLines(GetParam().text), GetParam().shown);
 }
-INSTANTIATE_TEST_SUITE_P(VhMessage, FourLinesTable,
-                         ::testing::Values(CutRow{"six CR LF lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6", "1\r\n2\r\n3\r\n4"},
-                                           CutRow{"six LF lines", "1\n2\n3\n4\n5\n6", "1\n2\n3\n4"},
-                                           CutRow{"five lines ending in a break", "1\r2\r3\r4\r5\r", "1\r2\r3\r4"},
-                                           CutRow{"four lines stay", "1\r\n2\r\n3\r\n4", "1\r\n2\r\n3\r\n4"},
-                                           CutRow{"empty fourth line", "1\n\n\n\nx", "1\n\n\n"},
-                                           CutRow{"one line", "just one", "just one"}),
-                         [](const auto& info) { return RowName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    VhMessage, FourLinesTable,
+    ::testing::Values(CutRow{"six CR LF lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6", "1\r\n2\r\n3\r\n4"},
+                      CutRow{"six LF lines", "1\n2\n3\n4\n5\n6", "1\n2\n3\n4"},
+                      CutRow{"five lines ending in a break", "1\r2\r3\r4\r5\r", "1\r2\r3\r4"},
+                      CutRow{"four lines stay", "1\r\n2\r\n3\r\n4", "1\r\n2\r\n3\r\n4"},
+                      CutRow{"empty fourth line", "1\n\n\n\nx", "1\n\n\n"},
+                      CutRow{"one line", "just one", "just one"}),
+    [](const auto& info) { return RowName(info.param.name); });
 
 TEST_F(MessageTest, SixLinesAreShownAsFourWithRoomForEach)
 {

@@ -14,7 +14,10 @@ namespace {
 struct TWave {
     int format = 0, channels = 0, rate = 0, bits = 0;
     QByteArray data;
-    double Seconds() const { return rate && channels && bits ? data.size() / double(rate * channels * bits / 8) : 0; }
+    double Seconds() const
+    {
+        return rate && channels && bits ? data.size() / double(rate * channels * bits / 8) : 0;
+    }
 };
 
 // The "fmt " and "data" chunks of a RIFF WAVE file; an empty result when it is not one.
@@ -51,7 +54,8 @@ protected:
 
 TEST_F(BuiltInResources, TickIsAShortAudiblePcmSound)
 {
-    const TWave tick = ReadWave(MetronomeUrl({}).toString().replace(QStringLiteral("qrc:"), QStringLiteral(":")));
+    const TWave tick =
+        ReadWave(MetronomeUrl({}).toString().replace(QStringLiteral("qrc:"), QStringLiteral(":")));
     EXPECT_EQ(tick.format, 1);
     EXPECT_EQ(tick.bits, 16);
     EXPECT_GT(tick.Seconds(), 0.01);
@@ -67,7 +71,8 @@ TEST_F(BuiltInResources, TickIsAShortAudiblePcmSound)
 
 TEST_F(BuiltInResources, SilenceIsPcmZeros)
 {
-    const TWave silence = ReadWave(SilenceUrl().toString().replace(QStringLiteral("qrc:"), QStringLiteral(":")));
+    const TWave silence =
+        ReadWave(SilenceUrl().toString().replace(QStringLiteral("qrc:"), QStringLiteral(":")));
     EXPECT_EQ(silence.format, 1);
     EXPECT_GT(silence.Seconds(), 0.0);
     EXPECT_EQ(silence.data.count('\0'), silence.data.size());

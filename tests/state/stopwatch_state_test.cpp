@@ -26,14 +26,16 @@ struct SavedState : ::testing::Test {
     TLocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
 
     void SetUp() override { SetSoundService(&sound); }
-    void TearDown() override {
+    void TearDown() override
+    {
         form.reset();
         AppIni = nullptr;
         SetSoundService(nullptr);
         SetInstanceNumber(1);
     }
     // Ends the current run (the window's destroy handler saves) and starts a new one.
-    void Run() {
+    void Run()
+    {
         form.reset();
         AppIni = nullptr;
         ini = std::make_unique<TAppIni>();
@@ -42,7 +44,8 @@ struct SavedState : ::testing::Test {
         form = std::make_unique<TMainForm>(clock);
         form->ApplySettings();
     }
-    void Pass(qint64 ms) {
+    void Pass(qint64 ms)
+    {
         clock.AdvanceMs(ms);
         form->Watch.StampNow();
         form->UpdateDisplay(true);
@@ -51,7 +54,8 @@ struct SavedState : ::testing::Test {
     QString LapReadout() const { return form->lblTimeLap->text(); }
 };
 
-TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue) {
+TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue)
+{
     Run();
     form->actStartExecute();
     Pass(60000);
@@ -72,7 +76,8 @@ TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue) {
     EXPECT_EQ(Readout(), QStringLiteral("01:24.45"));
 }
 
-TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime) {
+TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
+{
     Run();
     form->actStartExecute();
     Pass(60000);
@@ -87,7 +92,8 @@ TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("01:01:23 - Tickwell"));
 }
 
-TEST_F(SavedState, AResetWatchComesBackClear) {
+TEST_F(SavedState, AResetWatchComesBackClear)
+{
     Run();
     form->actStartExecute();
     Pass(5000);
@@ -101,7 +107,8 @@ TEST_F(SavedState, AResetWatchComesBackClear) {
     EXPECT_FALSE(form->actReset->isEnabled());
 }
 
-TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations) {
+TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations)
+{
     Run();
     const qint64 startMs = clock.Ms();
     form->actStartExecute();
@@ -117,7 +124,8 @@ TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations) {
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("LapsCount"), -1), 1);
 }
 
-TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite) {
+TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
+{
     Run();
     form->tmrSaveResults->setInterval(1); // the deferral itself is the timer's business
     const quint64 writes = ini->FileWrites();
@@ -136,7 +144,8 @@ TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite) {
     EXPECT_FALSE(file.ReadBool(QStringLiteral("IsStopped"), true));
 }
 
-TEST_F(SavedState, AFailedDeferredSaveReachesTheUser) {
+TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
+{
     const QString folder = dir.filePath(QStringLiteral("gone"));
     path = folder + QStringLiteral("/Data.ini");
     QDir().mkpath(folder);
@@ -150,7 +159,8 @@ TEST_F(SavedState, AFailedDeferredSaveReachesTheUser) {
     EXPECT_TRUE(shown[0].contains(QStringLiteral("gone"))) << shown[0];
 }
 
-TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp) {
+TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp)
+{
     path = dir.filePath(QStringLiteral("missing/Data.ini")); // its folder never exists
     ini = std::make_unique<TAppIni>();
     ini->SetFileName(path);
@@ -165,7 +175,8 @@ TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp) {
     EXPECT_EQ(Readout(), QStringLiteral("00:01.50"));
 }
 
-TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch) {
+TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
+{
     SetInstanceNumber(2);
     Run();
     form->actStartExecute();
@@ -193,7 +204,8 @@ struct DamageCase {
 
 class DamagedState : public SavedState, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedState, StartsWithWhatCouldBeRead) {
+TEST_P(DamagedState, StartsWithWhatCouldBeRead)
+{
     // Stopped at 01:23.45 an hour ago, in local stamps as the file keeps them.
     const double stop = LocalFromUtcStamp(clock.Now()) - 1.0 / 24;
     const double start = stop - 83450 / MsPerDay;
@@ -216,18 +228,18 @@ TEST_P(DamagedState, StartsWithWhatCouldBeRead) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedState,
     ::testing::Values(
-        DamageCase{"negative_laps_count", "IsClear=0\r\nLapsCount=-5\r\nLap0=0.0001\r\n", 0,
-                   "01:23.45"},
+        DamageCase{"negative_laps_count", "IsClear=0\r\nLapsCount=-5\r\nLap0=0.0001\r\n", 0, "01:23.45"},
         DamageCase{"absurd_laps_count", "IsClear=0\r\nLapsCount=2147483647\r\nLap0=0.0001\r\n", -1,
                    "01:23.45"},
-        DamageCase{"missing_lap_reads_as_creation_stamp",
-                   "IsClear=0\r\nLapsCount=2\r\nLap0=0.0001\r\n", 2, "01:23.45"},
+        DamageCase{"missing_lap_reads_as_creation_stamp", "IsClear=0\r\nLapsCount=2\r\nLap0=0.0001\r\n", 2,
+                   "01:23.45"},
         DamageCase{"flags_that_are_no_number", "IsClear=yes\r\nIsStopped=no\r\n", 0, "00:00.00"},
-        DamageCase{"stamps_beyond_any_date", "IsClear=0\r\nStartTime=1E300\r\nStopTime=-1E300\r\n",
-                   0, "00:00.00"}),
+        DamageCase{"stamps_beyond_any_date", "IsClear=0\r\nStartTime=1E300\r\nStopTime=-1E300\r\n", 0,
+                   "00:00.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SavedState, TimeFormatAndMetronomeComeBack) {
+TEST_F(SavedState, TimeFormatAndMetronomeComeBack)
+{
     SetInstanceNumber(3);
     Run();
     form->miTimeFormatClick(form->miTimeFormatItems[0]);

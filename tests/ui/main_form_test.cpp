@@ -1,10 +1,10 @@
 #include "app/startup.h"
-#include "main_form_fixture.h"
 #include "core/command_messages.h"
 #include "main/command_event.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
+#include "main_form_fixture.h"
 #include "platform/sound.h"
 
 #include <QAction>
