@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (program at build/tickwell).
+#   BUILD_DIR (build), BUILD_TYPE (RelWithDebInfo), TICKWELL_WERROR (OFF), TICKWELL_SANITIZE (OFF),
+#   TICKWELL_BENCH (ON) choose another build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build -j "$(nproc)"
+launcher=()
+if command -v ccache >/dev/null; then
+    # Paths below the checkout are hashed relative to it, so other checkouts share the cache.
+    export CCACHE_BASEDIR="$PWD"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "${BUILD_DIR:-build}" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DTICKWELL_WERROR="${TICKWELL_WERROR:-OFF}" -DTICKWELL_SANITIZE="${TICKWELL_SANITIZE:-OFF}" \
+    -DTICKWELL_BENCH="${TICKWELL_BENCH:-ON}" "${launcher[@]}" >/dev/null
+cmake --build "${BUILD_DIR:-build}" -j "$(nproc)"

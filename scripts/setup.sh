@@ -2,7 +2,7 @@
 # Installs what building and testing need on Debian 12; does nothing when all is there.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
-      qt6-tools-dev-tools qt6-l10n-tools libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+      qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core)
 # The comparison program of bench/mainwin/cpu_vs_kronometer.sh brings a desktop library stack
 # that building and testing do not need: only with TICKWELL_BENCH_PACKAGES=1.
