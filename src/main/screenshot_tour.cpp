@@ -78,29 +78,30 @@ bool CreateScreenshots(const TScreenshotTour& tour)
     DelayWithMessages(1000); // the tone, then the pause
     const bool floatingWasVisible = tour.FloatingWindow && tour.FloatingWindow->isVisible();
     {
-    TTourEnd end(tour, floatingWasVisible);
-    const QString folder = tour.Folder.endsWith(u'/') ? tour.Folder : tour.Folder + u'/';
-    for (const QString& code : ScreenshotLanguageCodes()) {
-        SwitchLanguage(code);
-        const QString suffix = ScreenshotSuffix(VhLang ? VhLang->Code : code);
-        // Qt paints later than the language change; a grab of the screen needs the new pixels.
-        DelayWithMessages(tour.SettleMs);
-        SaveWindowImage(tour.MainWindow, folder + QStringLiteral("stopwatch") + suffix + QStringLiteral(".png"));
-        if (tour.SetLightTheme)
-            tour.SetLightTheme(false);
-        DelayWithMessages(tour.SettleMs);
-        SaveWindowImage(tour.MainWindow,
-                        folder + QStringLiteral("stopwatch") + suffix + QStringLiteral("-dark.png"));
-        if (tour.SetLightTheme)
-            tour.SetLightTheme(true);
-        if (tour.FloatingWindow) {
-            // A hidden window has no picture to take.
-            tour.FloatingWindow->show();
+        TTourEnd end(tour, floatingWasVisible);
+        const QString folder = tour.Folder.endsWith(u'/') ? tour.Folder : tour.Folder + u'/';
+        for (const QString& code : ScreenshotLanguageCodes()) {
+            SwitchLanguage(code);
+            const QString suffix = ScreenshotSuffix(VhLang ? VhLang->Code : code);
+            // Qt paints later than the language change; a grab of the screen needs the new pixels.
             DelayWithMessages(tour.SettleMs);
-            SaveWindowImage(tour.FloatingWindow,
-                            folder + QStringLiteral("floating") + suffix + QStringLiteral(".png"));
+            SaveWindowImage(tour.MainWindow,
+                            folder + QStringLiteral("stopwatch") + suffix + QStringLiteral(".png"));
+            if (tour.SetLightTheme)
+                tour.SetLightTheme(false);
+            DelayWithMessages(tour.SettleMs);
+            SaveWindowImage(tour.MainWindow,
+                            folder + QStringLiteral("stopwatch") + suffix + QStringLiteral("-dark.png"));
+            if (tour.SetLightTheme)
+                tour.SetLightTheme(true);
+            if (tour.FloatingWindow) {
+                // A hidden window has no picture to take.
+                tour.FloatingWindow->show();
+                DelayWithMessages(tour.SettleMs);
+                SaveWindowImage(tour.FloatingWindow,
+                                folder + QStringLiteral("floating") + suffix + QStringLiteral(".png"));
+            }
         }
-    }
     }
     SoundService().Beep(440, 500);
     DelayWithMessages(500);

@@ -12,7 +12,7 @@ struct TScreenshotTour {
     QWidget* MainWindow = nullptr;
     QWidget* FloatingWindow = nullptr;
     std::function<void(bool light)> SetLightTheme;
-    QString Folder; // ends in "/"
+    QString Folder;     // ends in "/"
     int SettleMs = 500; // time the windows get to repaint before each picture
 };
 

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 TQtWebRequestService qtService;
@@ -49,7 +50,8 @@ void TQtWebRequestService::FetchText(const QUrl& url, QObject* context, TWebText
         !QCoreApplication::instance() || KnownOffline()) {
         // Answered from the loop, as a request would be: the caller never sees its answer early.
         if (QObject* target = context ? context : QCoreApplication::instance())
-            QMetaObject::invokeMethod(target, [finish] { finish({}); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [finish] { finish({}); }, Qt::QueuedConnection);
         else
             finish({});
         return;
@@ -60,8 +62,9 @@ void TQtWebRequestService::FetchText(const QUrl& url, QObject* context, TWebText
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tikwel"));
-    request.setTransferTimeout(timeoutMs_);
     QNetworkReply* reply = manager_->get(request);
+    // A bound on the whole request, so a site that trickles bytes cannot hold it open either.
+    QTimer::singleShot(timeoutMs_, reply, [reply] { reply->abort(); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish] {
         reply->deleteLater();
         const bool ok = reply->error() == QNetworkReply::NoError;

@@ -22,8 +22,8 @@ public:
 };
 
 // Qt Network with the desktop's proxy settings and the user agent "Tikwel". Only http(s)
-// addresses are asked; a request that stalls longer than the time-out ends as a failure, so a
-// dead network never keeps a request open.
+// addresses are asked; a request still open after the time-out ends as a failure, so a dead
+// network never keeps a request open.
 class TQtWebRequestService final : public IWebRequestService {
 public:
     explicit TQtWebRequestService(int timeoutMs = 10000) : timeoutMs_(timeoutMs) {}

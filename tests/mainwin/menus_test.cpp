@@ -19,9 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ namespace {
 QString TestLanguage()
 {
     QString text = QStringLiteral(";\n1000=Testisch\n1001=$07\n0163=https://uhr.example/\n");
-    for (int id : {101, 103, 102, 177, 115, 64, 65, 67, 99, 104, 184, 123, 124, 1, 59, 105, 114, 108, 3, 125, 9,
-                   12, 13, 57, 116, 186, 111, 110, 8})
+    for (int id : {101, 103, 102, 177, 115, 64, 65, 67, 99, 104, 184, 123, 124, 1, 59,
+                   105, 114, 108, 3,   125, 9,  12, 13, 57, 116, 186, 111, 110, 8})
         text += QStringLiteral("%1=T%2\n").arg(id, 4, 10, QLatin1Char('0')).arg(id);
     return text + QStringLiteral("0166=T166 %1\n0042=T42 %1\n");
 }
@@ -61,9 +61,11 @@ struct Menus : ::testing::Test {
         QDir(dir.path()).mkpath(QStringLiteral("Langs"));
         SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
         // The shipped English file: a switch back finds every number there.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"), dir.filePath(QStringLiteral("Langs/en.txt"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"),
+                                dir.filePath(QStringLiteral("Langs/en.txt"))));
         WriteLang(QStringLiteral("de.txt"), TestLanguage());
-        WriteLang(QStringLiteral("jp.txt"), QStringLiteral(";\n1000=Nihongo\n1001=$11\n0099=ラップ\n0013=ファイル\n"));
+        WriteLang(QStringLiteral("jp.txt"),
+                  QStringLiteral(";\n1000=Nihongo\n1001=$11\n0099=ラップ\n0013=ファイル\n"));
         VhLang = &lang;
         BuildLangList();
         VhLangId = 9;
@@ -142,7 +144,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"miOptions", [&] { return Plain(f.miOptions->title()); }, "Options", "T104"},
         {"miTimeFormat", [&] { return f.miTimeFormat->title(); }, "Time format", "T184"},
         {"actFullscreen", action(f.actFullscreen), same("Full Screen"), same("T123")},
-        {"btnExitFullScreen hint", [&] { return f.btnExitFullScreen->toolTip(); }, "Exit Full Screen", "T124"},
+        {"btnExitFullScreen hint", [&] { return f.btnExitFullScreen->toolTip(); }, "Exit Full Screen",
+         "T124"},
         {"tbAdd", [&] { return f.tbAdd->text() + u'|' + f.tbAdd->toolTip(); }, same("Add"), same("T1")},
         {"miStayOnTop", [&] { return f.miStayOnTop->text(); }, "Stay on top", "T59"},
         {"miLanguage", [&] { return f.miLanguage->title(); }, "Language", "T105"},
@@ -163,7 +166,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"miFile", [&] { return Plain(f.miFile->title()); }, "File", "T13"},
         {"miStopwatch", [&] { return Plain(f.miStopwatch->title()); }, "Stopwatch", "T57"},
         {"miHelps", [&] { return Plain(f.miHelps->title()); }, "Help", "T12"},
-        {"actAutostart caption", [&] { return f.actAutostart->text(); }, "Run Tickwell at startup", "T42 Tickwell"},
+        {"actAutostart caption", [&] { return f.actAutostart->text(); }, "Run Tickwell at startup",
+         "T42 Tickwell"},
         {"actDonate", action(f.actDonate), same("Donate"), same("T116")},
         {"actRate", action(f.actRate), same("Rate and review"), same("T186")},
         {"sdText filter", [&] { return f.sdText.Filter; }, "Text files (*.txt)|*.txt|All files (*.*)|*.*",
@@ -173,8 +177,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"LapPrefix", [&] { return f.LapPrefix; }, "Lap ", "T99 "},
         {"btnStart", [&] { return f.btnStart->text(); }, "Start", "T64"},
         {"floating pmiClose", [&] { return f.FloatingForm->pmiClose->text(); }, "Close", "T8"},
-        {"floating btnFullscreen hint", [&] { return f.FloatingForm->btnFullscreen->toolTip(); }, "Full Screen",
-         "T123"},
+        {"floating btnFullscreen hint", [&] { return f.FloatingForm->btnFullscreen->toolTip(); },
+         "Full Screen", "T123"},
     };
     auto check = [&](bool translated) {
         for (const Row& r : rows)
@@ -210,11 +214,13 @@ QStringList Names(const QList<QAction*>& actions, QToolBar* bar = nullptr)
 TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
 {
     Create();
-    EXPECT_EQ(Names(form->menuBar()->actions()), (QStringList{"miFile", "miStopwatch", "miOptions", "miHelps"}));
+    EXPECT_EQ(Names(form->menuBar()->actions()),
+              (QStringList{"miFile", "miStopwatch", "miOptions", "miHelps"}));
     EXPECT_EQ(Names(form->miFile->actions()),
               (QStringList{"actCopy", "-", "actSave", "actLoad", "-", "actPrint", "-", "actExit"}));
     EXPECT_EQ(Names(form->miStopwatch->actions()),
-              (QStringList{"actStart", "actStop", "-", "actLap", "actReset", "-", "actOpenWebsite", "-", "actDelete"}));
+              (QStringList{"actStart", "actStop", "-", "actLap", "actReset", "-", "actOpenWebsite", "-",
+                           "actDelete"}));
     EXPECT_EQ(Names(form->miOptions->actions()),
               (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "-", "actAutostart",
                            "actChangeTheme", "miStayOnTop", "actFullscreen", "-", "miLanguage"}));
@@ -222,13 +228,14 @@ TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
               (QStringList{"actHelp", "-", "actHomePage", "actBellrise", "-", "actRate", "actDonate"}));
     EXPECT_EQ(Names(form->pmMain->actions()), QStringList{"actDelete"});
     EXPECT_EQ(Names(form->tbrMain->actions(), form->tbrMain),
-              (QStringList{"tbCopy", "tbSave", "tbOpenWebsite", "tbPrint", "-", "tbChangeTheme", "-", "tbFullscreen",
-                           "-", "tbAdd", "-", "tbHomePage", "tbDonate", "tbRate", "tbHelp", "-", "tbBellrise"}));
+              (QStringList{"tbCopy", "tbSave", "tbOpenWebsite", "tbPrint", "-", "tbChangeTheme", "-",
+                           "tbFullscreen", "-", "tbAdd", "-", "tbHomePage", "tbDonate", "tbRate", "tbHelp",
+                           "-", "tbBellrise"}));
     // Text buttons show their caption beside the picture; the others only the picture.
     for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << b->objectName().toStdString();
-    for (QToolButton* b : {form->tbChangeTheme, form->tbFullscreen, form->tbHomePage, form->tbDonate, form->tbRate,
-                           form->tbHelp})
+    for (QToolButton* b : {form->tbChangeTheme, form->tbFullscreen, form->tbHomePage, form->tbDonate,
+                           form->tbRate, form->tbHelp})
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
     for (QAction* a : {form->actExit, form->actOpenWebsite, form->actHomePage, form->actDonate, form->actRate,
                        form->actBellrise, form->actCopy, form->actSave, form->actLoad, form->actPrint})
@@ -246,8 +253,10 @@ TEST_F(Menus, ALanguageWithoutWordSpacesPutsTheLapNumberRightAfterTheWord)
     Pass(500);
     form->BuildResultsText();
     ASSERT_EQ(form->ResultLines.size(), 2);
-    EXPECT_TRUE(form->ResultLines[0].startsWith(QStringLiteral("ラップ2\t"))) << form->ResultLines[0].toStdString();
-    EXPECT_TRUE(form->ResultLines[1].startsWith(QStringLiteral("ラップ1\t"))) << form->ResultLines[1].toStdString();
+    EXPECT_TRUE(form->ResultLines[0].startsWith(QStringLiteral("ラップ2\t")))
+        << form->ResultLines[0].toStdString();
+    EXPECT_TRUE(form->ResultLines[1].startsWith(QStringLiteral("ラップ1\t")))
+        << form->ResultLines[1].toStdString();
 }
 
 TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
@@ -279,7 +288,8 @@ TEST_F(Menus, EveryWebActionOpensItsAddress)
         {form->actHomePage, site, site + "?hlang=07&app"},
         {form->actHelp, site + "online/", site + "online/?hlang=07&app"},
         {form->actDonate, site + "donate/", site + "donate/?hlang=07&app"},
-        {form->actBellrise, SiblingSiteUrl("advanced-stopwatch/"), SiblingSiteUrl("advanced-stopwatch/?hlang=07&app")},
+        {form->actBellrise, SiblingSiteUrl("advanced-stopwatch/"),
+         SiblingSiteUrl("advanced-stopwatch/?hlang=07&app")},
         {form->actRate, StoreReviewUrl(), StoreReviewUrl()},
     };
     for (const Row& r : rows) {
@@ -310,7 +320,8 @@ TEST_F(Menus, TheOnlineStopwatchContinuesFromTheWindowsState)
     Pass(375);
     form->actOpenWebsite->trigger();
     const QString start = DateTimeToIso(LocalFromUtcStamp(form->Watch.StartStamp));
-    EXPECT_EQ(Opened(), QStringList{base + "#start=" + start + "&laps=125.500&format=1&theme=0"}) << "running";
+    EXPECT_EQ(Opened(), QStringList{base + "#start=" + start + "&laps=125.500&format=1&theme=0"})
+        << "running";
 
     form->actStopExecute();
     form->miTimeFormatItems[3]->trigger();

@@ -39,9 +39,9 @@ private:
                 requests_.append(head.left(head.indexOf("\r\n\r\n")));
                 if (mode_ == TMode::Silent)
                     return; // the connection stays open, no answer ever comes
-                socket->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Type: text/plain\r\n" +
-                              "Content-Length: " + QByteArray::number(body_.size()) +
-                              "\r\nConnection: close\r\n\r\n" + body_);
+                socket->write("HTTP/1.1 " + QByteArray::number(status_) +
+                              " X\r\nContent-Type: text/plain\r\n" + "Content-Length: " +
+                              QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
                 socket->disconnectFromHost();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

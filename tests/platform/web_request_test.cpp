@@ -41,7 +41,8 @@ TEST_P(FetchText, GivesTheBodyOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Server, FetchText,
     ::testing::Values(FetchCase{"yes", "yes", TLocalHttpServer::TMode::Answer, 200, "yes"},
-                      FetchCase{"text_in_utf8", "n\xc3\xa9", TLocalHttpServer::TMode::Answer, 200, QString::fromUtf8("n\xc3\xa9")},
+                      FetchCase{"text_in_utf8", "n\xc3\xa9", TLocalHttpServer::TMode::Answer, 200,
+                                QString::fromUtf8("n\xc3\xa9")},
                       FetchCase{"empty_body", "", TLocalHttpServer::TMode::Answer, 200, ""},
                       FetchCase{"error_page_is_no_answer", "yes", TLocalHttpServer::TMode::Answer, 404, ""},
                       FetchCase{"silent_site_times_out", "", TLocalHttpServer::TMode::Silent, 200, ""}),
@@ -103,11 +104,11 @@ TEST_P(DecodeBody, ChunksAreCutAtTheirFirstZeroByte)
 const QByteArray tenK(10240, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Bodies, DecodeBody,
-    ::testing::Values(
-        DecodeCase{"plain", "yes", "yes"}, DecodeCase{"zero_ends_the_chunk", QByteArray("ye\0s", 4), "ye"},
-        DecodeCase{"zero_in_the_first_chunk_keeps_the_second", QByteArray("a\0", 2) + tenK.left(10238) + "yes",
-                   "ayes"},
-        DecodeCase{"a_character_across_chunks_stays_whole", tenK.left(10239) + "\xc3\xa9",
-                   QString::fromLatin1(tenK.left(10239)) + QString::fromUtf8("\xc3\xa9")}),
+    ::testing::Values(DecodeCase{"plain", "yes", "yes"},
+                      DecodeCase{"zero_ends_the_chunk", QByteArray("ye\0s", 4), "ye"},
+                      DecodeCase{"zero_in_the_first_chunk_keeps_the_second",
+                                 QByteArray("a\0", 2) + tenK.left(10238) + "yes", "ayes"},
+                      DecodeCase{"a_character_across_chunks_stays_whole", tenK.left(10239) + "\xc3\xa9",
+                                 QString::fromLatin1(tenK.left(10239)) + QString::fromUtf8("\xc3\xa9")}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

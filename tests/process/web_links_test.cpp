@@ -121,7 +121,8 @@ TEST_F(RealProgramOnX, TheScreenshotShortcutWritesSixtyNinePictures)
     QDir shots(folder);
     ASSERT_TRUE(WaitUntil([&] { return shots.entryList({"*.png"}, QDir::Files).size() == 69; }, 180000))
         << shots.entryList({"*.png"}, QDir::Files).size() << " pictures";
-    for (const char* name : {"stopwatch-jp.png", "stopwatch-ar-dark.png", "floating-ru.png", "stopwatch.png"}) {
+    for (const char* name :
+         {"stopwatch-jp.png", "stopwatch-ar-dark.png", "floating-ru.png", "stopwatch.png"}) {
         const QImage picture(shots.filePath(QLatin1String(name)));
         EXPECT_FALSE(picture.isNull()) << name;
     }

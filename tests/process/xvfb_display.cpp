@@ -6,9 +6,10 @@
 TXvfbDisplay::TXvfbDisplay()
 {
     // -displayfd 1: the server writes the number it chose to its standard output once it runs.
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
     if (!server_.waitForStarted(5000))
         return;
     QByteArray out;
@@ -70,5 +71,6 @@ bool TXvfbDisplay::Keys(const QString& window, const QStringList& keys) const
         return false;
     // Plain keys (not --window): a key that opens a menu must not be sent again into it. Qt
     // hands keys to an open menu in the order they came, so no wait is needed between them.
-    return XdoTool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
+    return XdoTool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} +
+                   keys);
 }

@@ -23,7 +23,8 @@ TEST(WebAddresses, SitesEndInASlashAndTheDomainIsLowerCase)
 {
     EXPECT_TRUE(ProductSiteUrl().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(ProductSiteUrl().endsWith(u'/'));
-    EXPECT_TRUE(SiblingSiteUrl(QStringLiteral("advanced-stopwatch/")).endsWith(QStringLiteral("/advanced-stopwatch/")));
+    EXPECT_TRUE(SiblingSiteUrl(QStringLiteral("advanced-stopwatch/"))
+                    .endsWith(QStringLiteral("/advanced-stopwatch/")));
     EXPECT_EQ(OnlineClockDomain(), OnlineClockDomain().toLower());
     EXPECT_FALSE(OnlineClockDomain().isEmpty());
     EXPECT_EQ(StoreReviewUrl(), QStringLiteral("appstream:" TICKWELL_APP_ID));
@@ -96,8 +97,8 @@ TEST_P(OnlineStopwatchLink, CarriesTheState)
     const LinkCase& c = GetParam();
     TVhLang lang;
     lang.SetText(163, QStringLiteral("https://clock.example/"));
-    EXPECT_EQ(lang.OnlineStopwatchUrl(c.running, Stamp(2024, 12, 11, 14, 3, 59, 17), c.elapsedMs, c.laps, c.format,
-                                      c.light),
+    EXPECT_EQ(lang.OnlineStopwatchUrl(c.running, Stamp(2024, 12, 11, 14, 3, 59, 17), c.elapsedMs, c.laps,
+                                      c.format, c.light),
               QStringLiteral("https://clock.example/") + c.expected);
 }
 
@@ -105,12 +106,27 @@ constexpr double Ms = 1 / MsPerDay;
 INSTANTIATE_TEST_SUITE_P(
     States, OnlineStopwatchLink,
     ::testing::Values(
-        LinkCase{"stopped_with_two_laps", false, 875, {125 * Ms, 500 * Ms}, 1, true,
+        LinkCase{"stopped_with_two_laps",
+                 false,
+                 875,
+                 {125 * Ms, 500 * Ms},
+                 1,
+                 true,
                  "stopwatch/#enabled=0&msec=875&laps=125.500&format=1&theme=0"},
-        LinkCase{"running_without_laps", true, 0, {}, 3, false,
+        LinkCase{"running_without_laps",
+                 true,
+                 0,
+                 {},
+                 3,
+                 false,
                  "stopwatch/#start=2024-12-11T14:03:59.017&format=3&theme=1"},
         LinkCase{"reset", false, 0, {}, 1, true, "stopwatch/#enabled=0&msec=0&format=1&theme=0"},
-        LinkCase{"lap_totals_round_to_the_millisecond", true, 0, {0.4 * Ms, 2.5 * Ms, 86400000.0 * Ms}, 0, true,
+        LinkCase{"lap_totals_round_to_the_millisecond",
+                 true,
+                 0,
+                 {0.4 * Ms, 2.5 * Ms, 86400000.0 * Ms},
+                 0,
+                 true,
                  "stopwatch/#start=2024-12-11T14:03:59.017&laps=0.2.86400000&format=0&theme=0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -174,7 +190,8 @@ TEST_P(OnlineButtonAnswer, IsAskedOnceAndCached)
     PointAt(server.BaseUrl());
     EXPECT_EQ(AskAndWait(), GetParam().shown);
     ASSERT_EQ(server.Requests().size(), 1);
-    EXPECT_TRUE(server.Requests().first().startsWith("GET /" + OnlineClockDomain().toLatin1() + "/check-btn/ "));
+    EXPECT_TRUE(
+        server.Requests().first().startsWith("GET /" + OnlineClockDomain().toLatin1() + "/check-btn/ "));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("TMainFormInfo")));
 
     // Cached: a store read from the file answers without asking again.
@@ -190,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     Site, OnlineButtonAnswer,
     ::testing::Values(AnswerCase{"yes_shows_it", "yes", TLocalHttpServer::TMode::Answer, true},
                       AnswerCase{"capital_yes_is_no", "Yes", TLocalHttpServer::TMode::Answer, false},
-                      AnswerCase{"yes_with_a_line_break_is_no", "yes\n", TLocalHttpServer::TMode::Answer, false},
+                      AnswerCase{"yes_with_a_line_break_is_no", "yes\n", TLocalHttpServer::TMode::Answer,
+                                 false},
                       AnswerCase{"no", "no", TLocalHttpServer::TMode::Answer, false},
                       AnswerCase{"site_that_never_answers", "", TLocalHttpServer::TMode::Silent, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -245,8 +263,10 @@ TEST_F(OnlineButton, OnlyEnglishWithTheMakersSiteAsks)
     };
     const Row rows[] = {
         {"no site", QString(), "en", true, false},
-        {"another site is shown without asking", server.BaseUrl() + QStringLiteral("other/"), "de", true, true},
-        {"the maker's site in German", server.BaseUrl() + OnlineClockDomain().toUpper() + u'/', "de", true, false},
+        {"another site is shown without asking", server.BaseUrl() + QStringLiteral("other/"), "de", true,
+         true},
+        {"the maker's site in German", server.BaseUrl() + OnlineClockDomain().toUpper() + u'/', "de", true,
+         false},
         {"no settings store", server.BaseUrl() + OnlineClockDomain() + u'/', "en", false, false},
     };
     for (const Row& r : rows) {
