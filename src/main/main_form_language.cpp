@@ -57,7 +57,7 @@ void TMainForm::Translate()
     if (!VhLang)
         return;
     const TVhLang& L = *VhLang;
-    // In the order of the number table: 12 serves actHelp before miHelps.
+    // A fixed order: number 12 labels actHelp before miHelps.
     L.TranslateAction(actSave, 101);
     L.TranslateAction(actLoad, 103);
     L.TranslateAction(actCopy, 102);

@@ -421,11 +421,13 @@ TEST_F(Menus, NoLanguageSendsAToolButtonIntoTheOverflow)
             form->resize(width, form->height());
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            for (QAction* a : form->tbrMain->actions())
-                if (a->isVisible())
+            for (QAction* a : form->tbrMain->actions()) {
+                if (a->isVisible()) {
                     EXPECT_TRUE(form->tbrMain->widgetForAction(a)->isVisible())
                         << code.toStdString() << " at " << width << ": "
                         << form->tbrMain->widgetForAction(a)->objectName().toStdString();
+                }
+            }
         }
     }
 }
