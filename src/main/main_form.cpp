@@ -10,6 +10,7 @@
 #include "main/splitter_bar.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "shared/vh_web.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,6 +39,8 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     CreateControls();
+    // The maker's site may answer after the window is up; the action appears then.
+    connect(&OnlineButtonCheck(), &TOnlineButtonCheck::Answered, this, &TMainForm::ApplyOnlineButton);
     Translate();
     FormCreate();
 }

@@ -24,10 +24,13 @@ public:
     int SignalAndWait(int signal, int timeoutMs = 5000);
     void Kill();
     QProcess& Process() { return *process_; }
+    // Sets a variable of the program's environment for the launches that follow.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
 
 private:
     QProcessEnvironment Environment() const;
     QTemporaryDir dir_;
     QTemporaryDir runtime_;
+    QProcessEnvironment extraEnvironment_;
     std::unique_ptr<QProcess> process_;
 };
