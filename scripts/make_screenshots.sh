@@ -27,10 +27,10 @@ shoot() {
     cp -r build/Langs "$folder/"
     { printf '\xef\xbb\xbf[Main]\r\n'; printf '%s\r\n' "$@"; } >"$folder/Data.ini"
     env -u QT_QPA_PLATFORM HOME="$folder" XDG_RUNTIME_DIR="$folder/run" LC_ALL=en_US.UTF-8 \
-        "$folder/tickwell" -START &
+        "$folder/tickwell" -START 2>"$folder/stderr" &
     program_pid=$!
     window_up() { window=$(main_window_of "$program_pid"); [ -n "$window" ]; }
-    wait_until 30 window_up || fail "no window"
+    wait_until 30 window_up || fail "no window: $(cat "$folder/stderr")"
     xdotool windowsize --sync "$window" 720 440
     xdotool windowfocus --sync "$window"
     # Laps some way apart, so the list shows different times; then a quiet moment to draw.
