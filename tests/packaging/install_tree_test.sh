@@ -3,7 +3,7 @@
 # AppStream data.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-build=$1 source_dir=$2 app_id=$3 version=$4
+build=$1 source_dir=$(cd "$2" && pwd) app_id=$3 version=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -47,6 +47,12 @@ grep -q 'Validation was successful' <<<"$out" || fail "appstreamcli validate: $o
 ! grep -Eq '^[EWI]: ' <<<"$out" || fail "appstreamcli validate: $out"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch the installed desktop entry"
+# The screenshots it names are the ones kept for publishing.
+shots=$(grep -o '<image type="source">[^<]*</image>' "$metainfo" | sed 's|</image>||; s|.*/||')
+[ -n "$shots" ] || fail "the metainfo shows no screenshots"
+for shot in $shots; do
+    [ -s "$source_dir/packaging/screenshots/$shot" ] || fail "the metainfo names $shot, not in packaging/screenshots/"
+done
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "the newest release in the metainfo is $newest, the program is $version"
 ! grep -q '@[A-Z_]*@' "$desktop" "$metainfo" || fail "a placeholder was left unfilled"
