@@ -12,6 +12,7 @@ cd "$work/usr"
 
 sizes=(16 22 24 32 48 64 128 256)
 expected=(bin/tickwell
+          share/man/man1/tickwell.1.gz
           "share/applications/$app_id.desktop"
           "share/metainfo/$app_id.metainfo.xml"
           "share/icons/hicolor/scalable/apps/$app_id.svg")
@@ -55,5 +56,7 @@ for shot in $shots; do
 done
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "the newest release in the metainfo is $newest, the program is $version"
-! grep -q '@[A-Z_]*@' "$desktop" "$metainfo" || fail "a placeholder was left unfilled"
+manual=$(zcat share/man/man1/tickwell.1.gz) || fail "the manual page is no gzip file"
+grep -q "^\.TH TICKWELL 1 .*Tickwell $version" <<<"$manual" || fail "the manual page's title is wrong"
+! grep -q '@[A-Z_]*@' "$desktop" "$metainfo" <(echo "$manual") || fail "a placeholder was left unfilled"
 echo "installed tree, desktop entry and AppStream data are sound"
