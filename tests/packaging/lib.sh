@@ -16,9 +16,11 @@ wait_until() {
 }
 
 # start_xvfb WORKDIR: starts a private X server and exports DISPLAY; the caller kills XVFB_PID.
+# Without -noreset the server resets whenever its last client leaves (each xdotool call can
+# be that client), and a program connecting during the reset is refused and aborts.
 start_xvfb() {
     local number="$1/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" 2>/dev/null &
     XVFB_PID=$!
     wait_until 20 test -s "$number" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$number")"
