@@ -1,6 +1,5 @@
 // Build-time tool: renders an SVG into a square PNG, so the raster icon sizes come from the
 // one drawing and look as the program's own window icon does.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,10 +11,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s input.svg size output.png\n", argv[0]);
         return 2;
     }
-    // Build machines have no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // No application object: painting shapes into an image needs neither a display nor fonts.
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     bool ok = false;
     const int size = QByteArray(argv[2]).toInt(&ok);
