@@ -27,20 +27,31 @@ dpkg_with_retry() {
 # One run of this test on the machine at a time; copies of the suite run side by side.
 exec 9>"${TMPDIR:-/tmp}/tickwell-package-test.lock"
 flock -w 900 9 || fail "another package test held the lock too long"
-if dpkg-query -W -f='${Status}' tickwell 2>/dev/null | grep -q 'ok installed'; then
-    echo "SKIP: a tickwell package is installed already, and it is not this test's to replace"
-    exit 77
+# Set while this test's package is installed: a run killed outright leaves it for the next run
+# to remove, where a package installed by anyone else is left alone.
+mark=/var/tmp/tickwell-package-test.installed
+state=$(dpkg-query -W -f='${db:Status-Status}' tickwell 2>/dev/null || true)
+if [ -n "$state" ] && [ "$state" != not-installed ]; then
+    if [ ! -e "$mark" ]; then
+        echo "SKIP: a tickwell package is installed already, and it is not this test's to replace"
+        exit 77
+    fi
+    dpkg_with_retry -r tickwell >/dev/null || fail "could not remove the package an earlier run left"
 fi
+rm -f "$mark"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-deb.XXXXXX")
 installed=0 program_pid='' XVFB_PID=''
 cleanup() {
     [ -z "$program_pid" ] || kill -KILL "$program_pid" 2>/dev/null || true
     [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-    [ "$installed" = 0 ] || dpkg_with_retry -r tickwell >/dev/null || echo "could not remove the package" >&2
+    if [ "$installed" = 1 ]; then
+        if dpkg_with_retry -r tickwell >/dev/null; then rm -f "$mark"; else echo "could not remove the package" >&2; fi
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pack" >"$work/cpack.log") ||
     fail "cpack: $(cat "$work/cpack.log")"
@@ -59,8 +70,9 @@ for file in usr/bin/tickwell usr/share/tickwell/Langs/de.txt "usr/share/applicat
 done
 ! readelf -S "$work/unpacked/usr/bin/tickwell" | grep -q '\.debug_info' || fail "the packed program is not stripped"
 
-dpkg_with_retry -i "$deb" >/dev/null
+touch "$mark"
 installed=1
+dpkg_with_retry -i "$deb" >/dev/null
 [ -x /usr/bin/tickwell ] || fail "dpkg -i left no /usr/bin/tickwell"
 
 start_xvfb "$work"
@@ -84,5 +96,6 @@ grep -q '^IsStopped=0' "$work/config/tickwell/Data.ini" 2>/dev/null ||
 
 dpkg_with_retry -r tickwell >/dev/null
 installed=0
+rm -f "$mark"
 [ ! -e /usr/bin/tickwell ] || fail "dpkg -r left /usr/bin/tickwell behind"
 echo "the package installs, runs, saves per user and removes cleanly"
