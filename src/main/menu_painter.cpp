@@ -26,8 +26,9 @@ int CheckColumnWidth(const QStyleOptionMenuItem& item)
 
 const TMenuPainterColors& mipMain()
 {
-    static const TMenuPainterColors colors{Grey(233), QColor(),        QColor(229, 243, 255), QColor(125, 162, 206),
-                                           Grey(224), Grey(176),       Grey(229),             Grey(208)};
+    static const TMenuPainterColors colors{
+        Grey(233), QColor(), QColor(229, 243, 255), QColor(125, 162, 206), Grey(224), Grey(176),
+        Grey(229), Grey(208)};
     return colors;
 }
 
@@ -45,9 +46,16 @@ void TMenuItemPainter::drawPrimitive(PrimitiveElement element, const QStyleOptio
 {
     if (!MenusLight) {
         switch (element) {
-        case PE_PanelMenu:
         case PE_PanelMenuBar:
             painter->fillRect(option->rect, NightMenuFill);
+            return;
+        case PE_PanelMenu:
+            // The pop-up's fill with its outer line in the painter's border colour.
+            painter->save();
+            painter->fillRect(option->rect, NightMenuFill);
+            painter->setPen(mipDark().BorderColor);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
             return;
         case PE_FrameMenu: {
             // The outer line in the painter's border colour, the inner frame in the fill.
@@ -181,8 +189,8 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
     if (!item->icon.isNull()) {
         const int side = pixelMetric(PM_SmallIconSize, option, widget);
         const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
-        const QRect iconRect(box.left() + (box.width() - side) / 2, box.top() + (box.height() - side) / 2, side,
-                             side);
+        const QRect iconRect(box.left() + (box.width() - side) / 2, box.top() + (box.height() - side) / 2,
+                             side, side);
         item->icon.paint(painter, iconRect, Qt::AlignCenter, mode, QIcon::Off);
     }
 
@@ -191,9 +199,10 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
     painter->setPen(enabled ? NightMenuText : NightMenuDisabledText);
     painter->setFont(item->font);
     const int xm = CheckColumnOffset + checkCol + TextGap;
-    const QRect textRect(r.left() + xm, r.top(), r.width() - xm - RightBorder - item->reservedShortcutWidth + 1,
-                         r.height());
-    int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+    const QRect textRect(r.left() + xm, r.top(),
+                         r.width() - xm - RightBorder - item->reservedShortcutWidth + 1, r.height());
+    int flags =
+        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
     if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
         flags |= Qt::TextHideMnemonic;
     QString text = item->text;

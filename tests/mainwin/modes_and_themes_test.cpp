@@ -129,7 +129,8 @@ TEST_P(FullScreen, EnteredAndLeftTwiceRestoresTheWindowExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, FullScreen,
-                         ::testing::Values(ModeCase{"normal", false, false}, ModeCase{"maximised", true, false},
+                         ::testing::Values(ModeCase{"normal", false, false},
+                                           ModeCase{"maximised", true, false},
                                            ModeCase{"stay_on_top", false, true},
                                            ModeCase{"stay_on_top_maximised", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
