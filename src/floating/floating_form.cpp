@@ -88,10 +88,18 @@ void TGlyphButton::SetImageSize(int size)
     Repaint();
 }
 
+void TGlyphButton::SetNight(bool night)
+{
+    if (night == night_)
+        return;
+    night_ = night;
+    Repaint();
+}
+
 void TGlyphButton::Repaint()
 {
     const TPlayGlyphSource& source = GlyphSource();
-    setIcon(source ? QIcon(source(glyph_, imageSize_, devicePixelRatioF())) : QIcon());
+    setIcon(source ? QIcon(source(glyph_, imageSize_, devicePixelRatioF(), night_)) : QIcon());
 }
 
 TSizeGrip::TSizeGrip(QWidget* parent) : QWidget(parent)
@@ -220,13 +228,16 @@ void TFloatingForm::Translate()
 void TFloatingForm::ApplyThemeColors(bool lightTheme)
 {
     lightTheme_ = lightTheme;
-    QPalette p = palette();
+    // From the application's palette: the window's own may not have taken a theme change yet.
+    QPalette p = QApplication::palette();
     p.setColor(QPalette::WindowText, VhTheme.Normal.Text);
     p.setColor(QPalette::ButtonText, VhTheme.Normal.Text);
     setPalette(p);
-    QPalette lp = lblTime->palette();
+    QPalette lp = p;
     lp.setColor(QPalette::WindowText, VhTheme.Normal.Text);
     lblTime->setPalette(lp);
+    for (TGlyphButton* b : {btnStartStop, btnResetLap, btnFullscreen, btnExitFullScreen})
+        b->SetNight(!lightTheme);
     btnFullscreen->SetGlyph(lightTheme ? 7 : 10);
     btnExitFullScreen->SetGlyph(lightTheme ? 8 : 11);
     update();

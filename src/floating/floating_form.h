@@ -15,9 +15,10 @@ class QMenu;
 class QTimer;
 
 // Where the buttons' glyphs come from: an index in the play image lists (0 start, 2 stop,
-// 3 reset, 4 lap, 7/8 full screen on/off light, 10/11 night), a square size and a pixel ratio.
+// 3 reset, 4 lap, 7/8 full screen on/off light, 10/11 night), a square size, a pixel ratio and
+// whether the glyph stands on the night face (plain dark strokes are then drawn light).
 // The program's icon set installs itself here; without one the buttons show no glyph.
-using TPlayGlyphSource = std::function<QPixmap(int index, int size, qreal devicePixelRatio)>;
+using TPlayGlyphSource = std::function<QPixmap(int index, int size, qreal devicePixelRatio, bool night)>;
 void SetPlayGlyphSource(TPlayGlyphSource source);
 
 // A flat, unfocusable button that shows one glyph and runs the action bound to it.
@@ -33,6 +34,9 @@ public:
     // The size the glyph is drawn at; the button is this + 8 pixels square.
     void SetImageSize(int size);
     int ImageSize() const { return imageSize_; }
+    // The glyph's variant for the night face.
+    void SetNight(bool night);
+    bool Night() const { return night_; }
 
 private:
     void Sync();
@@ -42,6 +46,7 @@ private:
     QMetaObject::Connection changed_;
     int glyph_ = -1;
     int imageSize_ = 10;
+    bool night_ = false;
 };
 
 // The grip in the bottom-right corner; its mouse events go to the window's grip handlers.

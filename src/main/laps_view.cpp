@@ -1,5 +1,8 @@
 #include "main/laps_view.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -149,4 +152,33 @@ void TLapsView::contextMenuEvent(QContextMenuEvent* e)
         ContextPopup(e->pos());
     if (PopupMenu)
         PopupMenu->exec(e->globalPos());
+}
+
+bool TLapsView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString text = ToolTipAt ? ToolTipAt(help->pos()) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QListView::viewportEvent(e);
+}
+
+QString ElideLapName(const QString& prefix, const QString& number, const QFontMetrics& metrics, int width)
+{
+    const QString name = prefix + number;
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    // The separator stays with the number: "Okrąż… 12".
+    const qsizetype cut = prefix.size() - (prefix.endsWith(QLatin1Char(' ')) ? 1 : 0);
+    const QString tail = prefix.mid(cut) + number;
+    const QString head =
+        metrics.elidedText(prefix.left(cut), Qt::ElideRight, width - metrics.horizontalAdvance(tail));
+    if (!head.isEmpty() && metrics.horizontalAdvance(head + tail) <= width)
+        return head + tail;
+    return metrics.elidedText(name, Qt::ElideRight, width);
 }

@@ -4,6 +4,7 @@
 // the hooks, so the main window keeps all the row rules in one place. Only visible rows are
 // painted, so the number of laps does not change the cost of a repaint.
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QListView>
 #include <functional>
 
@@ -31,6 +32,7 @@ public:
     std::function<bool()> MouseDown; // true when the press did its own work (a deletion)
     std::function<void()> DeleteKey;
     std::function<void(QPoint)> ContextPopup; // before the menu opens
+    std::function<QString(QPoint)> ToolTipAt; // empty: no tooltip there
     QMenu* PopupMenu = nullptr;
 
     TLapsModel* Model() const { return model_; }
@@ -51,9 +53,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     TLapsModel* model_;
     int itemHeight_ = 36;
     bool suppressMenu_ = false;
 };
+
+// A lap's name ("Lap 12") shortened to width pixels: the prefix gives way first, with an
+// ellipsis, so that the number stays whole; the whole name is cut only when the number alone
+// does not fit.
+QString ElideLapName(const QString& prefix, const QString& number, const QFontMetrics& metrics, int width);

@@ -283,6 +283,8 @@ void TMainForm::CreateControls()
         if (btnResetAction->isEnabled())
             btnResetAction->trigger();
     });
+    for (QAction* a : {actReset, actLap})
+        connect(a, &QAction::changed, this, &TMainForm::SyncResetButton);
     btnStart = new QPushButton(actStart->text(), pnlTop);
     btnStart->setObjectName(QStringLiteral("btnStart"));
     btnStart->setFont(buttonFont);
@@ -304,6 +306,7 @@ void TMainForm::CreateControls()
         if (maxLaps < spltMain->MinSize)
             return;
         SetLapsHeight(qBound(spltMain->MinSize, below, maxLaps));
+        SetWantedLapsHeight(LapsHeight());
     };
 
     pnlLaps = new QWidget(client);
@@ -322,6 +325,7 @@ void TMainForm::CreateControls()
     lbAlarmView->MouseDown = [this] { return lbAlarmViewMouseDown(); };
     lbAlarmView->DeleteKey = [this] { actDeleteExecute(); };
     lbAlarmView->ContextPopup = [this](QPoint pos) { lbAlarmViewContextPopup(pos); };
+    lbAlarmView->ToolTipAt = [this](QPoint pos) { return LapNameToolTip(pos); };
     connect(lbAlarmView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateActionStates(); });
 
@@ -370,6 +374,11 @@ void TMainForm::RestartSaveResults()
 {
     tmrSaveResults->stop();
     tmrSaveResults->start();
+}
+
+void TMainForm::SyncResetButton()
+{
+    btnReset->setEnabled(btnResetAction->isEnabled());
 }
 
 void TMainForm::SetActionImage(QAction* action, int index)

@@ -17,6 +17,7 @@
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -39,10 +40,14 @@ class TLapsView;
 
 class TSplitterBar;
 
+// The bold font of a lap's name in the laps list.
+QFont LapNameFont();
+
 struct TLapRowTexts {
-    QString name;  // "Lap 3"
-    QString time;  // the lap's own time
-    QString total; // the total at the lap
+    QString name;   // "Lap 3"
+    QString number; // "3"
+    QString time;   // the lap's own time
+    QString total;  // the total at the lap
 };
 
 class TMainForm : public QMainWindow, public TVhForm {
@@ -94,8 +99,14 @@ public:
     int ClientHeight() const;
     int LapsHeight() const;
     void SetLapsHeight(int height);
+    // The laps panel's height the user chose (stored, or by the splitter); the window's
+    // growth goes back to the laps panel until it has this height again.
+    int WantedLapsHeight() const { return wantedLapsHeight_; }
+    void SetWantedLapsHeight(int height);
     // The left edge a tool-bar item has when the bar lays everything out at full width.
     int ToolbarItemLeft(QWidget* item) const;
+    // The bar's own margin inside its frame, on either side.
+    int ToolbarMargin() const;
 
     // --- laps list (main_form_laps.cpp)
     int LapIndexOfRow(int row) const;
@@ -111,6 +122,10 @@ public:
     // The delete button of a row, in the coordinates of the rectangle given.
     QRect DeleteButtonRect(const QRect& rowRect) const;
     bool IsOverDeleteButton(const QRect& rowRect) const;
+    // The right edge of a row's name: it ends before the lap-time column.
+    int LapNameRight() const;
+    // The full name when the row at pos shows it shortened; empty otherwise.
+    QString LapNameToolTip(QPoint pos) const;
 
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
@@ -119,6 +134,17 @@ public:
     void RefreshSystemSettings();
     void SetFullScreen(bool on);
     void SetStayOnTop(bool on);
+    // The main window ceasing to be the active window; leaves full screen on one monitor.
+    void FormDeactivate();
+    static Qt::WindowFlags StayOnTopFlags(Qt::WindowFlags flags, bool on);
+    // What full screen restores: the window's flags (stay on top, tool window), its state
+    // (maximised or not) and its normal place.
+    Qt::WindowFlags SavedWindowFlags;
+    Qt::WindowStates SavedWindowState;
+    QRect SavedGeometry;
+    // The open and save dialogs take the program's look (not the desktop's native one): the
+    // program's theme differs from the desktop's.
+    bool StyledDialogs = false;
 
     // --- saved state and option keys (main_form_state.cpp)
     void SaveStopwatchState();
@@ -282,6 +308,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void FormCreate();
@@ -300,6 +327,8 @@ private:
     void CreateControls();
     void SetActionImage(QAction* action, int index);
     void ApplyImages();
+    // The big Reset button is enabled as the action it runs.
+    void SyncResetButton();
     void ArrangePanels();
     void PlaceReadouts();
     void FitReadoutFont();
@@ -325,8 +354,9 @@ private:
     QList<QRect> ListCopyWindows() const;
 
     QHash<QAction*, int> actionImages_;
-    Qt::WindowStates savedWindowState_;
     int lapsHeight_ = 193;
+    int wantedLapsHeight_ = 193;
+    bool activeInFullScreen_ = false; // activated since full screen was entered
     bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;

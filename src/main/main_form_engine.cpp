@@ -12,6 +12,7 @@
 #include "shared/vh_lib.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -51,6 +52,7 @@ void TMainForm::SetRunning(bool running)
     btnStart->setText(running ? actStop->text() : actStart->text());
     btnResetAction = running ? actLap : actReset;
     btnReset->setText(btnResetAction->text());
+    SyncResetButton();
     BindFloatingButtons(running);
 
     ColorStartButton();
@@ -123,7 +125,8 @@ void TMainForm::ColorStartButton()
         c = IsLightTheme() ? QColor(255, 0, 0) : QColor(0xD8, 0x79, 0x79);
     else
         c = IsLightTheme() ? QColor(0, 128, 0) : QColor(0x7E, 0xB8, 0x81);
-    QPalette p = btnStart->palette();
+    // From the application's palette: the button's own may not have taken a theme change yet.
+    QPalette p = QApplication::palette();
     p.setColor(QPalette::ButtonText, c);
     btnStart->setPalette(p);
 }

@@ -179,6 +179,8 @@ QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
     box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Saving replaces a chosen file without asking, as the program always did.
     box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // Where the program's theme differs from the desktop's, the dialog is drawn in the program's.
+    box.setOption(QFileDialog::DontUseNativeDialog, StyledDialogs);
     box.setNameFilters(QtNameFilters(dialog.Filter));
     // Until a file was saved or loaded, the dialogs start in the documents folder.
     box.setDirectory(dialog.InitialDir.isEmpty() ? DocumentsFolder() : dialog.InitialDir);

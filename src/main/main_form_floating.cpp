@@ -17,12 +17,12 @@
 
 void TMainForm::CreateFloatingForm()
 {
-    SetPlayGlyphSource([](int index, int size, qreal devicePixelRatio) {
+    SetPlayGlyphSource([](int index, int size, qreal devicePixelRatio, bool night) {
         const TImageList& list = size <= 10   ? ilPlay10()
                                  : size <= 16 ? ilPlay16()
                                  : size <= 24 ? ilPlay24()
                                               : ilPlay32();
-        return list.Pixmap(index, devicePixelRatio);
+        return list.Pixmap(index, devicePixelRatio, night);
     });
     // No owner window: it must stay on screen while the main window is minimised or hidden.
     FloatingForm = new TFloatingForm(nullptr);

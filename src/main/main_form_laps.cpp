@@ -42,6 +42,30 @@ void FillGradientRect(QPainter& canvas, int left, int top, int right, int bottom
 }
 } // namespace
 
+QFont LapNameFont()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(10);
+    f.setBold(true);
+    return f;
+}
+
+int TMainForm::LapNameRight() const
+{
+    return ScaleDpi(90) - ScaleDpi(6);
+}
+
+QString TMainForm::LapNameToolTip(QPoint pos) const
+{
+    const int row = lbAlarmView->RowAt(pos);
+    const TLapRowTexts t = LapRowTexts(row);
+    if (t.name.isEmpty() || pos.x() >= LapNameRight())
+        return {};
+    const QFontMetrics metrics(LapNameFont(), lbAlarmView->viewport());
+    const int width = LapNameRight() - 14;
+    return ElideLapName(LapPrefix, t.number, metrics, width) == t.name ? QString() : t.name;
+}
+
 int TMainForm::LapIndexOfRow(int row) const
 {
     return static_cast<int>(Watch.Laps.size()) - row - 1;
@@ -55,7 +79,8 @@ TLapRowTexts TMainForm::LapRowTexts(int row) const
         return t;
     const double total = Watch.Laps[k];
     const double lap = k == 0 ? total : total - Watch.Laps[k - 1];
-    t.name = LapPrefix + QString::number(k + 1);
+    t.number = QString::number(k + 1);
+    t.name = LapPrefix + t.number;
     t.time = FormatElapsed(lap);
     t.total = FormatElapsed(total);
     return t;
@@ -112,13 +137,14 @@ void TMainForm::lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& q, b
                 const bool light = IsLightTheme();
                 QRect box(14, 3, W - 6 - 14, H - 6);
                 const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-                QFont nameFont(QStringLiteral("Tahoma"));
-                nameFont.setPointSize(10);
-                nameFont.setBold(true);
-                p.setFont(nameFont);
+                p.setFont(LapNameFont());
                 p.setPen(light ? QColor(0x33, 0x33, 0x33) : QColor(0xCC, 0xCC, 0xCC));
-                p.setClipRect(box);
-                p.drawText(box, flags, t.name);
+                // The name ends before the lap-time column, whatever the language and font.
+                const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()),
+                                    box.height());
+                p.setClipRect(nameBox);
+                p.drawText(nameBox, flags,
+                           ElideLapName(LapPrefix, t.number, p.fontMetrics(), nameBox.width()));
 
                 QFont digits{DigitsFontName()};
                 digits.setPointSize(18);

@@ -46,6 +46,11 @@ void TMainForm::SetLapsHeight(int height)
     ArrangePanels();
 }
 
+void TMainForm::SetWantedLapsHeight(int height)
+{
+    wantedLapsHeight_ = qMax(0, height);
+}
+
 void TMainForm::ArrangePanels()
 {
     // The laps panel keeps its height at the bottom, the bar sits on it, the readout panel
@@ -139,14 +144,32 @@ void TMainForm::FormResize()
 {
     lbAlarmView->viewport()->update();
     const int w = ClientWidth();
-    tbBellrise->setToolButtonStyle(w < BellriseButtonWidthLimit ? Qt::ToolButtonIconOnly
-                                                                : Qt::ToolButtonTextBesideIcon);
+    bool switched = false;
+    auto setStyle = [&switched](QToolButton* b, Qt::ToolButtonStyle style) {
+        switched |= b->toolButtonStyle() != style;
+        b->setToolButtonStyle(style);
+    };
+    setStyle(tbBellrise,
+             w < BellriseButtonWidthLimit ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     const Qt::ToolButtonStyle style =
         w < TextButtonWidthLimit ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     for (QToolButton* b : {tbSave, tbCopy, tbOpenWebsite, tbPrint})
-        b->setToolButtonStyle(style);
+        setStyle(b, style);
+    if (switched && tbrMain->layout()) {
+        // The bar laid its buttons out for this width before they changed size; lay them out
+        // again now, or the last ones stay behind the overflow button.
+        tbrMain->layout()->invalidate();
+        tbrMain->layout()->activate();
+    }
     KeepPanelHeights();
     RestartLazySave();
+}
+
+int TMainForm::ToolbarMargin() const
+{
+    const QStyle* s = tbrMain->style();
+    return s->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, tbrMain) +
+           s->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, tbrMain);
 }
 
 int TMainForm::ToolbarItemLeft(QWidget* item) const
@@ -154,10 +177,8 @@ int TMainForm::ToolbarItemLeft(QWidget* item) const
     // The bar's own layout hides what does not fit, so the full-width position is summed from
     // the items' sizes with the bar's margins and spacing.
     const QStyle* s = tbrMain->style();
-    const int margin = s->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, tbrMain) +
-                       s->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, tbrMain);
     const int spacing = s->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, tbrMain);
-    int x = margin;
+    int x = ToolbarMargin();
     for (QAction* a : tbrMain->actions()) {
         QWidget* w = tbrMain->widgetForAction(a);
         if (!w)
@@ -178,14 +199,14 @@ void TMainForm::UpdateToolbarThresholds()
     for (QToolButton* b : {tbCopy, tbSave, tbOpenWebsite, tbPrint, tbBellrise})
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (tbSeprBellrise->isVisible()) {
+        // The bar's right margin must fit too, beside the button and its 2 pixels.
+        const int right = ToolbarMargin() + 2;
         const int left = ToolbarItemLeft(tbBellrise);
-        // The bar keeps its margin on the right as well; without room for it the last button
-        // goes behind the overflow arrow.
-        const QStyle* s = tbrMain->style();
-        const int margin = s->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, tbrMain) +
-                           s->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, tbrMain);
-        BellriseButtonWidthLimit = left + tbBellrise->sizeHint().width() + qMax(2, margin);
-        TextButtonWidthLimit = left + ScaleDpi(29);
+        BellriseButtonWidthLimit = left + tbBellrise->sizeHint().width() + right;
+        tbBellrise->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        const int imageOnly = tbBellrise->sizeHint().width();
+        tbBellrise->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        TextButtonWidthLimit = left + qMax(ScaleDpi(29), imageOnly + right);
     } else {
         BellriseButtonWidthLimit = TextButtonWidthLimit =
             ToolbarItemLeft(tbrMain->widgetForAction(tbSeprBellrise));
@@ -202,8 +223,16 @@ void TMainForm::KeepPanelHeights()
     const int a = ClientHeight() - spltMain->height() - toolbar - min;
     const int top = pnlTop->height();
     const int laps = LapsHeight();
-    if (top < min || laps > a + 10 || (top > min && laps < min))
+    if (top < min || laps > a + 10) {
         SetLapsHeight(a);
+        return;
+    }
+    // A laps panel that a short window cut grows back to the height the user chose (at least
+    // the minimum) as far as the readout keeps its minimum; growth beyond that stays with the
+    // readout panel instead of pinning it at its minimum.
+    const int wanted = qMin(a, qMax(min, WantedLapsHeight()));
+    if (top > min && laps < wanted)
+        SetLapsHeight(wanted);
 }
 
 void TMainForm::RestartLazySave()

@@ -6,6 +6,7 @@
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
+#include "platform/desktop_theme.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
@@ -129,6 +130,7 @@ void TMainForm::ApplySettings()
     // 9. The laps panel: about a third of the client height unless stored.
     ArrangePanels();
     SetLapsHeight(ReadInteger(QStringLiteral("LapsHeight"), static_cast<int>(ClientHeight() / 2.8)));
+    SetWantedLapsHeight(LapsHeight());
     // 10.
     miShowFloatingWindow->setChecked(ReadBool(P + QStringLiteral("ShowFloatingWindow"), false));
     // 11.
@@ -164,6 +166,8 @@ void TMainForm::ApplySettings()
     // 18.
     StartupDone = true;
     UpdateToolbarThresholds();
+    // The desktop announces changes of its colour scheme and contrast; follow them live.
+    DesktopTheme().SetChangedHandler([this] { RefreshSystemSettings(); });
 }
 
 void TMainForm::showEvent(QShowEvent* e)
@@ -193,6 +197,7 @@ TMainForm::~TMainForm()
     // Let the thread go first, so no update reaches a half-destroyed window.
     destroying_ = true;
     qApp->removeEventFilter(this);
+    DesktopTheme().SetChangedHandler({});
     if (RefreshThread)
         RefreshThread->StopThread();
     // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
@@ -216,8 +221,11 @@ void TMainForm::tmrLazySaveSettingsTimer()
         TAppIniUpdate batch(*AppIni);
         AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"),
                           miShowFloatingWindow->isChecked());
-        AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
-        AppIni->WriteInteger(QStringLiteral("LapsHeight"), LapsHeight());
+        // In full screen the placement from before it stays stored.
+        if (!FullScreen)
+            AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
+        // The user's choice, not what a short window left of it.
+        AppIni->WriteInteger(QStringLiteral("LapsHeight"), WantedLapsHeight());
     } catch (...) {
         // The next save tries again.
     }

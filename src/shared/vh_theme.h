@@ -2,7 +2,7 @@
 // The colours and row font that the laps list and the floating window paint with, for the
 // theme in force. Filled when a theme is applied; read by painters only.
 #include <QColor>
-#include <QFont>
+#include <QFlags>
 #include <QString>
 
 struct TVhThemeColors {
@@ -13,13 +13,18 @@ struct TVhThemeColors {
     QColor Text;
 };
 
+// The row font's style, a set of these.
+enum class TFontStyle : quint8 { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
+
 struct TVhTheme {
     TVhThemeColors Normal;
     TVhThemeColors Selected;
     TVhThemeColors Hot;
     quint16 FontSize = 10;
     QString FontName = QStringLiteral("Tahoma");
-    QFont::Style FontStyle = QFont::StyleNormal;
+    TFontStyles FontStyle;
 };
 
 // The light and night colour sets; windowColor stands for the system window colour.

@@ -135,7 +135,7 @@ TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
     // The timer's expiry is what writes.
     QMetaObject::invokeMethod(form->tmrLazySaveSettings, "timeout");
     EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), form->LapsHeight());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), form->WantedLapsHeight());
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("ShowFloatingWindow")));
 }
 
@@ -290,10 +290,12 @@ TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
     form->UpdateToolbarThresholds();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->ToolbarItemLeft(form->tbBellrise), form->tbBellrise->x());
-    // Room for the bar's right margin, which equals its left one (the first button's left).
-    EXPECT_EQ(form->BellriseButtonWidthLimit,
-              form->tbBellrise->geometry().right() + 1 + qMax(2, form->tbCopy->x()));
-    EXPECT_EQ(form->TextButtonWidthLimit, form->tbBellrise->x() + ScaleDpi(29));
+    // The bar's right margin must fit beside the button, with or without its text.
+    const int right = form->ToolbarMargin() + 2;
+    EXPECT_EQ(form->BellriseButtonWidthLimit, form->tbBellrise->geometry().right() + 1 + right);
+    form->tbBellrise->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int imageOnly = form->tbBellrise->sizeHint().width();
+    EXPECT_EQ(form->TextButtonWidthLimit, form->tbBellrise->x() + std::max(ScaleDpi(29), imageOnly + right));
 }
 
 TEST_F(MainWindow, NarrowingDropsTheBellriseTextFirstThenTheOtherFour)
@@ -335,11 +337,12 @@ TEST_F(MainWindow, WithoutTheBellriseButtonBothLimitsAreItsSeparatorsLeftEdge)
 
 // --- panel heights
 
+enum class PanelOutcome { Kept, CutToAllowed, BackToWanted };
 struct PanelCase {
     const char* name;
     int lapsFromAllowed; // laps height = allowed + this, where allowed leaves the readout its minimum
     int absoluteLaps;    // used instead when not 0
-    bool cutToAllowed;
+    PanelOutcome outcome;
 };
 class PanelHeights : public MainWindow, public ::testing::WithParamInterface<PanelCase> {};
 
@@ -352,17 +355,26 @@ TEST_P(PanelHeights, FollowTheThreeRules)
     const int laps = c.absoluteLaps ? c.absoluteLaps : allowed + c.lapsFromAllowed;
     form->SetLapsHeight(laps);
     form->KeepPanelHeights();
-    EXPECT_EQ(form->LapsHeight(), c.cutToAllowed ? allowed : laps);
+    // The height the user chose (at start-up, a third of the client) is what a short laps panel
+    // grows back to, leaving the rest to the readout.
+    const int wanted = std::min(allowed, std::max(form->spltMain->MinSize, form->WantedLapsHeight()));
+    ASSERT_LT(wanted, allowed);
+    const int expected = c.outcome == PanelOutcome::CutToAllowed   ? allowed
+                         : c.outcome == PanelOutcome::BackToWanted ? wanted
+                                                                   : laps;
+    EXPECT_EQ(form->LapsHeight(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, PanelHeights,
-    ::testing::Values(PanelCase{"readout_panel_below_its_minimum_is_given_it_back", 5, 0, true},
-                      PanelCase{"laps_panel_far_too_tall_is_cut_back", 40, 0, true},
-                      PanelCase{"laps_panel_below_the_minimum_grows_to_leave_the_readout_its_minimum", 0, 100,
-                                true},
-                      PanelCase{"readout_exactly_at_its_minimum_is_left_alone", 0, 0, false},
-                      PanelCase{"both_panels_roomy_are_left_alone", -50, 0, false}),
+    ::testing::Values(
+        PanelCase{"readout_panel_below_its_minimum_is_given_it_back", 5, 0, PanelOutcome::CutToAllowed},
+        PanelCase{"laps_panel_far_too_tall_is_cut_back", 40, 0, PanelOutcome::CutToAllowed},
+        PanelCase{"laps_panel_below_the_minimum_grows_back_to_the_chosen_height", 0, 100,
+                  PanelOutcome::BackToWanted},
+        PanelCase{"laps_panel_below_the_chosen_height_grows_back_to_it", 0, 170, PanelOutcome::BackToWanted},
+        PanelCase{"readout_exactly_at_its_minimum_is_left_alone", 0, 0, PanelOutcome::Kept},
+        PanelCase{"both_panels_roomy_are_left_alone", -50, 0, PanelOutcome::Kept}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, PanelHeightsAreNotCorrectedBeforeTheSettingsStepEnds)
