@@ -37,6 +37,7 @@ class TImageList;
 class TLapsView;
 
 class TSplitterBar;
+class TStateSaveSchedule;
 
 struct TLapRowTexts {
     QString name;  // "Lap 3"
@@ -294,6 +295,11 @@ private:
     void RestartSaveResults();
     // The deferred save's timer, and the route of background save errors to the user.
     void ConnectStateSaving();
+    // A background save's error for the user: the same failure is shown once, until a write
+    // succeeds again.
+    void ReportSaveError(const std::exception& e);
+    // The saves at the end wait only briefly for a busy lock.
+    void PrepareFinalSave();
 
     void tbAddClick();
     void miStayOnTopClick();
@@ -325,4 +331,7 @@ private:
     bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
+    TStateSaveSchedule* saveSchedule_ = nullptr;
+    QString lastSaveError_;
+    quint64 writesAtLastSaveError_ = 0;
 };
