@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <type_traits>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +35,7 @@ QByteArray TypicalFile()
     return text + "\r\n";
 }
 
-template <class TLock>
-void LockOnly(benchmark::State& state)
+template <class TLock> void LockOnly(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString lock = dir.filePath(QStringLiteral("Data.ini.lock"));
@@ -49,8 +48,7 @@ void LockOnly(benchmark::State& state)
     }
 }
 
-template <class TLock>
-void LockedSave(benchmark::State& state)
+template <class TLock> void LockedSave(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Data.ini"));

@@ -153,12 +153,14 @@ struct TAppIni::Impl {
             docBytes = bytes;
         } catch (const EFileError& e) {
             // Start-up goes on with what could be read. Only a file that could not be read at
-            // all is an error for the user; a failed conversion is retried by the next write.
-            qWarning("%s", e.what());
-            if (read)
+            // all is an error for the user (the window says it); a failed conversion is
+            // retried by the next write.
+            if (read) {
+                qWarning("%s", e.what());
                 doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
-            else
+            } else {
                 loadError = QString::fromUtf8(e.what());
+            }
         }
     }
 };

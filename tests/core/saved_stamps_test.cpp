@@ -54,11 +54,12 @@ TEST_P(LocalReadings, AreEveryMomentTheWallClockShowedThat)
 
 INSTANTIATE_TEST_SUITE_P(
     Stamps, LocalReadings,
-    ::testing::Values(ReadingCase{"summer_noon", Wall(7, 1, 12, 0), {Utc(7, 1, 10, 0)}},
-                      ReadingCase{"winter_noon", Wall(1, 10, 12, 0), {Utc(1, 10, 11, 0)}},
-                      ReadingCase{"repeated_hour_has_two", Wall(10, 25, 2, 10), {Utc(10, 25, 0, 10), Utc(10, 25, 1, 10)}},
-                      ReadingCase{"just_before_the_repeat", Wall(10, 25, 1, 50), {Utc(10, 24, 23, 50)}},
-                      ReadingCase{"skipped_hour_reads_as_before", Wall(3, 29, 2, 30), {Utc(3, 29, 1, 30)}}),
+    ::testing::Values(
+        ReadingCase{"summer_noon", Wall(7, 1, 12, 0), {Utc(7, 1, 10, 0)}},
+        ReadingCase{"winter_noon", Wall(1, 10, 12, 0), {Utc(1, 10, 11, 0)}},
+        ReadingCase{"repeated_hour_has_two", Wall(10, 25, 2, 10), {Utc(10, 25, 0, 10), Utc(10, 25, 1, 10)}},
+        ReadingCase{"just_before_the_repeat", Wall(10, 25, 1, 50), {Utc(10, 24, 23, 50)}},
+        ReadingCase{"skipped_hour_reads_as_before", Wall(3, 29, 2, 30), {Utc(3, 29, 1, 30)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Berlin, AStoredUtcStampDecidesOnlyWhenItAgreesWithTheLocalOne)
@@ -100,15 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
     OlderFiles, StampChoice,
     ::testing::Values(
         // 02:50 summer time, then 02:10 winter time: only the second pass of the stop follows.
-        ChoiceCase{"stop_after_start_needs_second_pass", Wall(10, 25, 2, 50), Wall(10, 25, 2, 50), Wall(10, 25, 2, 10),
-                   false, Utc(10, 25, 0, 50), Utc(10, 25, 1, 10)},
+        ChoiceCase{"stop_after_start_needs_second_pass", Wall(10, 25, 2, 50), Wall(10, 25, 2, 50),
+                   Wall(10, 25, 2, 10), false, Utc(10, 25, 0, 50), Utc(10, 25, 1, 10)},
         // Both passes keep the order: without a UTC stamp the first is as good a guess as any.
         ChoiceCase{"either_pass_would_do_takes_the_first", Wall(10, 25, 1, 50), Wall(10, 25, 1, 50),
                    Wall(10, 25, 2, 10), false, Utc(10, 24, 23, 50), Utc(10, 25, 0, 10)},
-        ChoiceCase{"plain_day", Wall(7, 1, 9, 0), Wall(7, 1, 9, 30), Wall(7, 1, 10, 0), false, Utc(7, 1, 7, 0),
-                   Utc(7, 1, 8, 0)},
+        ChoiceCase{"plain_day", Wall(7, 1, 9, 0), Wall(7, 1, 9, 30), Wall(7, 1, 10, 0), false,
+                   Utc(7, 1, 7, 0), Utc(7, 1, 8, 0)},
         // A running watch's stop is older than its start.
-        ChoiceCase{"running_with_an_older_stop", Wall(10, 25, 2, 40), Wall(10, 25, 2, 40), Wall(10, 25, 2, 30), true,
-                   Utc(10, 25, 0, 40), Utc(10, 25, 0, 30)}),
+        ChoiceCase{"running_with_an_older_stop", Wall(10, 25, 2, 40), Wall(10, 25, 2, 40),
+                   Wall(10, 25, 2, 30), true, Utc(10, 25, 0, 40), Utc(10, 25, 0, 30)}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

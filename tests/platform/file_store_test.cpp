@@ -56,9 +56,11 @@ TEST_P(SpecialFile, IsNeitherReadNorReplaced)
 INSTANTIATE_TEST_SUITE_P(
     Files, SpecialFile,
     ::testing::Values(
-        SpecialCase{"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+        SpecialCase{"fifo",
+                    [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
                     "it is not a regular file"},
-        SpecialCase{"link_to_dev_zero", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+        SpecialCase{"link_to_dev_zero",
+                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
                     "it is not a regular file"},
         SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -106,7 +108,8 @@ TEST(FileLock, WaitsOnlyAsLongAsAskedThenTakesItOnceFree)
     // A shell that takes the lock and becomes a sleep holding it.
     QProcess holder;
     holder.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lock});
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lock});
     ASSERT_TRUE(holder.waitForReadyRead(5000));
     ASSERT_EQ(holder.readLine().trimmed(), "held");
 

@@ -11,10 +11,10 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
 #include <QThread>
@@ -71,7 +71,8 @@ QByteArray StoppedWithTwoLaps()
     const double start = stop - 83.45 * Second;
     return QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
            Line("StartTimeLap", start + 60 * Second) + Line("StopTime", stop) +
-           "IsClear=0\r\nIsStopped=1\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) + Line("Lap1", 60 * Second);
+           "IsClear=0\r\nIsStopped=1\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) +
+           Line("Lap1", 60 * Second);
 }
 
 // Another program holding "Data.ini.lock" until Release: a shell that takes the lock and
@@ -81,8 +82,8 @@ public:
     explicit TLockHolder(const QString& lockPath)
     {
         holder_.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"),
-                       lockPath});
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lockPath});
     }
     ~TLockHolder() { Release(); }
     bool WaitUntilHeld()
@@ -145,7 +146,8 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
     const bool freeBeforeEnd = GetParam();
     const QString window = LaunchWindow({QStringLiteral("/START")});
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(WaitFor([&] { return !Saved(DataFile())->ReadBool(QStringLiteral("IsStopped"), true); }, 5000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !Saved(DataFile())->ReadBool(QStringLiteral("IsStopped"), true); }, 5000))
         << "the start was saved";
     TLockHolder holder(DataFile() + QStringLiteral(".lock"));
     ASSERT_TRUE(holder.WaitUntilHeld());
@@ -166,8 +168,8 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
 
     if (freeBeforeEnd) {
         holder.Release();
-        EXPECT_TRUE(
-            WaitFor([&] { return Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1) == 1; }, 3000))
+        EXPECT_TRUE(WaitFor(
+            [&] { return Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1) == 1; }, 3000))
             << "the lap reached the file once the lock was free";
     }
     EXPECT_EQ(EndWithin(SIGTERM, 1000), 0);
@@ -204,15 +206,19 @@ TEST_F(StateSafety, AWriteProtectedFileIsNotReplacedAndTheUserIsTold)
     ASSERT_EQ(::chmod(QFile::encodeName(DataFile()).constData(), 0444), 0);
     // Run by the file's owner without root rights, where the folder would allow the rename.
     runner.GiveFoldersTo("nobody", "nogroup");
-    runner.SetWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                       QStringLiteral("--clear-groups")});
+    runner.SetWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                       QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
     runner.KeepStandardError(true);
     runner.Launch({QStringLiteral("/START")});
-    EXPECT_TRUE(runner.WaitForStandardError(QStringLiteral("Cannot write file"))) << runner.StandardError().toStdString();
-    EXPECT_TRUE(runner.StandardError().contains(QStringLiteral("Permission denied"))) << runner.StandardError().toStdString();
+    EXPECT_TRUE(runner.WaitForStandardError(QStringLiteral("Cannot write file")))
+        << runner.StandardError().toStdString();
+    EXPECT_TRUE(runner.StandardError().contains(QStringLiteral("Permission denied")))
+        << runner.StandardError().toStdString();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
     EXPECT_EQ(ReadFile(DataFile()), before);
-    EXPECT_EQ(QFileInfo(DataFile()).permissions() & 0x7777, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(DataFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
 struct SpecialCase {
@@ -235,7 +241,8 @@ TEST_P(SpecialFile, IsReportedAndLeftAsItIs)
     runner.KeepStandardError(true);
     runner.Launch({QStringLiteral("/START")});
     // Up without hanging, and the cause named.
-    EXPECT_TRUE(runner.WaitForStandardError(QLatin1String(GetParam().reason))) << runner.StandardError().toStdString();
+    EXPECT_TRUE(runner.WaitForStandardError(QLatin1String(GetParam().reason)))
+        << runner.StandardError().toStdString();
     EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
     struct stat after {};
     ASSERT_EQ(::lstat(QFile::encodeName(DataFile()).constData(), &after), 0);
@@ -251,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"fifo",
                     [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
                     "it is not a regular file"},
-        SpecialCase{"link_to_dev_zero", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+        SpecialCase{"link_to_dev_zero",
+                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
                     "it is not a regular file"},
         SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -267,21 +275,25 @@ TEST_F(StateSafetyOnX, TheAutumnHourKeepsAStoppedTotal)
     auto runAt = [&](const QDateTime& utc, const QStringList& arguments, const QString& title) {
         const qint64 offset = QDateTime::currentSecsSinceEpoch() - utc.toSecsSinceEpoch();
         runner.SetEnvironment(QStringLiteral("FAKETIME"), QStringLiteral("-%1").arg(offset));
+        SCOPED_TRACE(utc.toString(Qt::ISODate).toStdString());
         const QString window = LaunchWindow(arguments);
         EXPECT_FALSE(window.isEmpty());
-        EXPECT_TRUE(WaitFor([&] { return QRegularExpression(title).match(x.Title(window)).hasMatch(); }, 10000))
+        EXPECT_TRUE(
+            WaitFor([&] { return QRegularExpression(title).match(x.Title(window)).hasMatch(); }, 10000))
             << x.Title(window).toStdString();
         EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
     };
-    runAt(QDateTime(QDate(2026, 10, 24), QTime(23, 50), Qt::UTC), {QStringLiteral("/START")}, "^00:00:0. - ");
-    runAt(QDateTime(QDate(2026, 10, 25), QTime(1, 10), Qt::UTC), {QStringLiteral("/STOP")}, "^01:20:0. - ");
+    runAt(QDateTime(QDate(2026, 10, 24), QTime(23, 50), Qt::UTC), {QStringLiteral("/START")}, "^00:0. - ");
+    runAt(QDateTime(QDate(2026, 10, 25), QTime(1, 10), Qt::UTC), {QStringLiteral("/STOP")},
+          "^01:(19:5.|20:0.) - ");
     // A day later the total is the same.
-    runAt(QDateTime(QDate(2026, 10, 26), QTime(12, 0), Qt::UTC), {}, "^01:20:0. - ");
+    runAt(QDateTime(QDate(2026, 10, 26), QTime(12, 0), Qt::UTC), {}, "^01:(19:5.|20:0.) - ");
     auto saved = Saved(DataFile());
     const qint64 total = RoundToMs(saved->ReadFloat(QStringLiteral("StopTimeUtc"), 0) -
                                    saved->ReadFloat(QStringLiteral("StartTimeUtc"), 0));
-    EXPECT_GE(total, 80 * 60000);
-    EXPECT_LT(total, 80 * 60000 + 10000); // the second run's start-up ran on
+    // The runs' start-ups (a second or so each) move it a little; a wrong reading of the
+    // repeated hour would be off by a whole hour.
+    EXPECT_NEAR(total, 80 * 60000, 10000);
 }
 
 TEST_F(StateSafetyOnX, ACrashInAStreamOfLapsLosesAtMostTheLastThreeSeconds)
@@ -364,9 +376,16 @@ TEST_F(StateSafetyOnX, TheWrongResultsFileIsRefusedAndTheRunStays)
             return !dialog.isEmpty();
         },
         5000));
-    x.Type(dialog, wrong + QLatin1Char('\n'));
-    EXPECT_FALSE(x.WaitForWindow(runner.Pid(), MessageBoxTitle, 5000).isEmpty()) << "the user is told";
-    EXPECT_EQ(x.Title(window).left(8), QStringLiteral("00:01:23"));
+    x.Type(dialog, wrong);
+    // The first Return may only take the name the completer offers.
+    QString box;
+    for (int i = 0; i < 4 && box.isEmpty(); ++i) {
+        if (x.Windows(runner.Pid(), QStringLiteral("^Open")).contains(dialog))
+            x.Key(dialog, QStringLiteral("Return"));
+        box = x.WaitForWindow(runner.Pid(), MessageBoxTitle, 1000);
+    }
+    EXPECT_FALSE(box.isEmpty()) << "the user is told";
+    EXPECT_TRUE(x.Title(window).startsWith(QStringLiteral("01:23 - "))) << x.Title(window).toStdString();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
     auto saved = Saved(DataFile());
     EXPECT_FALSE(saved->ReadBool(QStringLiteral("IsClear"), true));
