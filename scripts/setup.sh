@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
       qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core)
+      xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
+      desktop-file-utils appstream dpkg-dev)
 # The comparison program of bench/mainwin/cpu_vs_kronometer.sh brings a desktop library stack
 # that building and testing do not need: only with TICKWELL_BENCH_PACKAGES=1.
 if [ "${TICKWELL_BENCH_PACKAGES:-0}" = 1 ]; then pkgs+=(kronometer dbus); fi
@@ -14,6 +15,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Others may be installing on this machine: wait for dpkg's lock instead of failing.
+  $sudo_cmd apt-get update -qq -o DPkg::Lock::Timeout=300
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
+      -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi

@@ -104,6 +104,7 @@ int RunProgram(int argc, char** argv)
         QLocale::setDefault(QLocale::system());
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
+        QGuiApplication::setDesktopFileName(QStringLiteral(TICKWELL_APP_ID));
         StartUnits(arguments);
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.

@@ -11,6 +11,7 @@
 #include "main/state_save_schedule.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "shared/vh_web.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,6 +40,8 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     CreateControls();
+    // The maker's site may answer after the window is up; the action appears then.
+    connect(&OnlineButtonCheck(), &TOnlineButtonCheck::Answered, this, &TMainForm::ApplyOnlineButton);
     Translate();
     FormCreate();
 }

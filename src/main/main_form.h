@@ -8,7 +8,8 @@
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
 // main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
-// main_form_engine.cpp (start/stop/lap/reset glue), main_form_seams.cpp (steps other areas fill).
+// main_form_engine.cpp (start/stop/lap/reset glue), main_form_web.cpp (web actions, screenshots),
+// main_form_seams.cpp (steps other areas fill).
 
 #include "core/date_time.h"
 #include "core/stopwatch.h"
@@ -170,6 +171,17 @@ public:
     void Translate() override;
     void miLanguage1Click(QAction* sender);
 
+    // --- web actions and screenshots (main_form_web.cpp)
+    void actHomePageExecute();
+    void actHelpExecute();
+    void actDonateExecute();
+    void actRateExecute();
+    void actBellriseExecute();
+    void actOpenWebsiteExecute();
+    void actCreateScreenshotsExecute();
+    // actOpenWebsite shown exactly when the language's online stopwatch may be offered.
+    void ApplyOnlineButton();
+
     // --- events
     void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
@@ -317,13 +329,6 @@ private:
     void AllowCommandMessages();
     void BuildLanguageMenu();
     QList<QRect> ListCopyWindows() const;
-    void actHomePageExecute();
-    void actHelpExecute();
-    void actDonateExecute();
-    void actRateExecute();
-    void actBellriseExecute();
-    void actOpenWebsiteExecute();
-    void actCreateScreenshotsExecute();
 
     QHash<QAction*, int> actionImages_;
     Qt::WindowStates savedWindowState_;

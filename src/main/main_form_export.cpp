@@ -14,6 +14,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_message.h"
+#include "shared/vh_web.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -106,9 +107,6 @@ QString LongTimeText(const QLocale& locale, const QTime& time)
     format.remove(QLatin1Char('t'));
     return locale.toString(time, format.trimmed());
 }
-
-// The product's web site, for the page's footer link.
-const QString ProductSiteUrl = QStringLiteral("https://tickwell.example.com/");
 
 // BeginBusy until the end of the scope, on every path.
 class TBusyCursor {
@@ -335,7 +333,7 @@ void TMainForm::WriteHtmlPage()
                      LongTimeText(locale, now.time());
     // NoticeText is filled by the shared constants' start-up; a window without it still dates.
     page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
-    page.siteUrl = ProductSiteUrl;
+    page.siteUrl = ProductSiteUrl();
     page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
 
     const QString fileName = HtmlPageFileName();

@@ -8,8 +8,48 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+// A caption without its accelerator marks ("&&" stays a literal "&").
+QString WithoutAccelerator(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The menu bar's accelerators: the first letter of each title not taken by an earlier one.
+// Languages that mark their own (or none) keep their captions as they are.
+void SetMenuAccelerators(QMenuBar* bar, bool automatic)
+{
+    QString taken;
+    for (QAction* item : bar->actions()) {
+        QString title = WithoutAccelerator(item->text()).replace(u'&', QStringLiteral("&&"));
+        if (automatic) {
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                const QChar c = title[i].toLower();
+                if (title[i] == u'&') {
+                    ++i;
+                    continue;
+                }
+                if (c.isLetterOrNumber() && !taken.contains(c)) {
+                    taken += c;
+                    title.insert(i, u'&');
+                    break;
+                }
+            }
+        }
+        item->setText(title);
+    }
+}
+} // namespace
 
 void TMainForm::Translate()
 {
@@ -17,28 +57,37 @@ void TMainForm::Translate()
     if (!VhLang)
         return;
     const TVhLang& L = *VhLang;
-    const std::pair<QAction*, int> actions[] = {
-        {actSave, 101}, {actLoad, 103},        {actCopy, 102}, {actOpenWebsite, 177}, {actPrint, 115},
-        {actStart, 64}, {actStop, 65},         {actReset, 67}, {actLap, 99},          {actFullscreen, 123},
-        {actDelete, 3}, {actChangeTheme, 125}, {actExit, 9},   {actDonate, 116},      {actRate, 186},
-    };
-    for (const auto& [action, id] : actions)
-        L.TranslateAction(action, id);
+    // A fixed order: number 12 labels actHelp before miHelps.
+    L.TranslateAction(actSave, 101);
+    L.TranslateAction(actLoad, 103);
+    L.TranslateAction(actCopy, 102);
+    L.TranslateAction(actOpenWebsite, 177);
+    ApplyOnlineButton();
+    L.TranslateAction(actPrint, 115);
+    L.TranslateAction(actStart, 64);
+    L.TranslateAction(actStop, 65);
+    L.TranslateAction(actReset, 67);
+    L.TranslateAction(actLap, 99);
     L.TranslateMenuItem(miOptions, 104);
     L.TranslateMenuItem(miTimeFormat, 184);
+    L.TranslateAction(actFullscreen, 123);
     btnExitFullScreen->setToolTip(L.GetText(124, QStringLiteral("Exit Full Screen")));
     L.TranslateToolButton(tbAdd, 1);
     L.TranslateMenuItem(miStayOnTop, 59);
     L.TranslateMenuItem(miLanguage, 105);
     L.TranslateMenuItem(miMetronomeOn, 114);
     L.TranslateMenuItem(miShowFloatingWindow, 108);
+    L.TranslateAction(actDelete, 3);
+    L.TranslateAction(actChangeTheme, 125);
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {
         const QString text = TVhLang::FormatText(homePage, {QLatin1String(product)});
         action->setText(text);
         action->setToolTip(text);
     }
+    // The button keeps the product's name; its hint follows the action.
     tbBellrise->setToolTip(actBellrise->toolTip());
+    L.TranslateAction(actExit, 9);
     const QString help = L.GetText(12, QStringLiteral("Help"));
     actHelp->setText(help + QStringLiteral(": Tickwell Portable ") + GetAppVersion());
     actHelp->setToolTip(help);
@@ -47,6 +96,10 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miHelps, 12);
     actAutostart->setText(
         TVhLang::FormatText(L.GetText(42, actAutostart->text()), {QStringLiteral("Tickwell")}));
+    L.TranslateAction(actDonate, 116);
+    L.TranslateAction(actRate, 186);
+    TranslateExport();
+    SetMenuAccelerators(menuBar(), !UseManualHotkeys());
 
     LapPrefix = actLap->text() + L.UnitSeparator;
     btnStart->setText(actStart->isEnabled() ? actStart->text() : actStop->text());

@@ -179,7 +179,12 @@ void TMainForm::UpdateToolbarThresholds()
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (tbSeprBellrise->isVisible()) {
         const int left = ToolbarItemLeft(tbBellrise);
-        BellriseButtonWidthLimit = left + tbBellrise->sizeHint().width() + 2;
+        // The bar keeps its margin on the right as well; without room for it the last button
+        // goes behind the overflow arrow.
+        const QStyle* s = tbrMain->style();
+        const int margin = s->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, tbrMain) +
+                           s->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, tbrMain);
+        BellriseButtonWidthLimit = left + tbBellrise->sizeHint().width() + qMax(2, margin);
         TextButtonWidthLimit = left + ScaleDpi(29);
     } else {
         BellriseButtonWidthLimit = TextButtonWidthLimit =

@@ -1,5 +1,5 @@
 // Steps of the main window whose behaviour belongs to other areas (copies and autostart,
-// the floating window's settings, languages, web links, results export). Each is called at
+// the floating window's settings, languages, results export). Each is called at
 // its place; until its area fills it, it does nothing visible.
 #include "main/main_form.h"
 
@@ -32,11 +32,3 @@ void TMainForm::tbAddClick()
 }
 
 void TMainForm::AllowCommandMessages() {}
-
-void TMainForm::actHomePageExecute() {}
-void TMainForm::actHelpExecute() {}
-void TMainForm::actDonateExecute() {}
-void TMainForm::actRateExecute() {}
-void TMainForm::actBellriseExecute() {}
-void TMainForm::actOpenWebsiteExecute() {}
-void TMainForm::actCreateScreenshotsExecute() {}

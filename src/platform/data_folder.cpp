@@ -15,9 +15,9 @@ QString WithSlash(QString path)
 }
 } // namespace
 
-QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& configHome)
+QString ChooseDataFolder(const QString& programFolder, bool portable, const QString& configHome)
 {
-    if (programFolderWritable && !programFolder.isEmpty())
+    if (portable && !programFolder.isEmpty())
         return WithSlash(programFolder);
     QString base = configHome;
     if (base.isEmpty())
@@ -39,7 +39,9 @@ QString DataFolder()
         QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
         if (!QDir::isAbsolutePath(configHome))
             configHome.clear();
-        const QString chosen = ChooseDataFolder(program, IsFolderWritable(program), configHome);
+        // Root may write to /usr/bin; an installed program still keeps its files per user.
+        const bool portable = IsFolderWritable(program) && !IsInstalledLayout(program);
+        const QString chosen = ChooseDataFolder(program, portable, configHome);
         if (chosen != program)
             QDir().mkpath(chosen);
         return chosen;

@@ -1,12 +1,12 @@
 #pragma once
 // Where the program's own files live. "Data.ini" and "Log.txt" go beside the program file when
-// that folder is writable (the portable layout, and what a build tree gives), otherwise into
-// the user's configuration folder. Paths returned here end with "/".
+// that folder is writable and not an installed layout (the portable layout, and what a build
+// tree gives), otherwise into the user's configuration folder. Paths returned here end with "/".
 #include <QString>
 
-// The rule on its own: programFolder when writable, else configHome + "tickwell/" (configHome
+// The rule on its own: programFolder when portable, else configHome + "tickwell/" (configHome
 // empty means "$HOME/.config/"). Both inputs and the result end with "/".
-QString ChooseDataFolder(const QString& programFolder, bool programFolderWritable, const QString& configHome);
+QString ChooseDataFolder(const QString& programFolder, bool portable, const QString& configHome);
 
 // Whether files can be created and renamed in folder by this process.
 bool IsFolderWritable(const QString& folder);

@@ -16,12 +16,29 @@ QString ProgramFolder()
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+namespace {
+QString WithSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString InstalledDataRoot(const QString& programFolder)
+{
+    return QDir::cleanPath(WithSlash(programFolder) + QStringLiteral("../share/tickwell")) + u'/';
+}
+} // namespace
+
 QString FindDataFolder(const QString& name, const QString& programFolder)
 {
-    const QString base = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
-    const QString beside = base + name + u'/';
+    const QString beside = WithSlash(programFolder) + name + u'/';
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed = QDir::cleanPath(base + QStringLiteral("../share/tickwell/") + name) + u'/';
+    const QString installed = InstalledDataRoot(programFolder) + name + u'/';
     return QFileInfo(installed).isDir() ? installed : beside;
+}
+
+bool IsInstalledLayout(const QString& programFolder)
+{
+    return !QFileInfo(WithSlash(programFolder) + QStringLiteral("Langs")).isDir() &&
+           QFileInfo(InstalledDataRoot(programFolder)).isDir();
 }

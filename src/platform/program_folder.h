@@ -10,3 +10,7 @@ QString ProgramFolder();
 // ../share/tickwell/ of an installed layout; with a trailing "/". When neither exists the
 // folder beside the program is returned, so callers simply find no files.
 QString FindDataFolder(const QString& name, const QString& programFolder = ProgramFolder());
+
+// Whether the program runs from an installed layout: its data in ../share/tickwell/ and none
+// beside it. Its folder then belongs to the system, even where this process may write to it.
+bool IsInstalledLayout(const QString& programFolder = ProgramFolder());

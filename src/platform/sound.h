@@ -1,5 +1,7 @@
 #pragma once
 // Sound output. The metronome tick must start at once and never block the caller.
+#include <QList>
+#include <QPair>
 #include <QUrl>
 #include <memory>
 
@@ -8,6 +10,8 @@ public:
     virtual ~ISoundService() = default;
     virtual void PlayMetronome() = 0;
     virtual void PlaySilence() = 0;
+    // A plain tone; returns at once while it sounds.
+    virtual void Beep(int frequencyHz, int durationMs) = 0;
 };
 
 // Plays nothing; counts what it was asked, for tests and machines without audio.
@@ -15,8 +19,10 @@ class TNullSoundService final : public ISoundService {
 public:
     void PlayMetronome() override { ++metronomeCount; }
     void PlaySilence() override { ++silenceCount; }
+    void Beep(int frequencyHz, int durationMs) override { beeps.append({frequencyHz, durationMs}); }
     int metronomeCount = 0;
     int silenceCount = 0;
+    QList<QPair<int, int>> beeps; // frequency, duration
 };
 
 // The service the program uses; a null one until something better is installed.

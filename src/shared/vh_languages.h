@@ -2,6 +2,8 @@
 // Translatable texts by number, the list of language files and the language-dependent words.
 // English defaults live at the call sites, so the program is complete with no language file
 // at all. The windows' own texts are set by each window's Translate, not here.
+#include "core/date_time.h"
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -81,6 +83,17 @@ public:
     QString SoundDisplayName(const QString& fileName) const;
     // "(None)" first, then every "*.mp3" of the sounds folder.
     void BuildSoundNames();
+
+    // Web links (vh_web.cpp). The query of the maker's addresses: "?hlang=" + WebLangCode
+    // unless English, then "?app"/"&app" in the store edition when app is true.
+    QString WebQuery(bool app) const;
+    // The online stopwatch continuing from the given state; empty when the language names no
+    // online-clock site (text 163). startStamp is local time; elapsedMs counts only when stopped.
+    QString OnlineStopwatchUrl(bool running, TDateTime startStamp, qint64 elapsedMs,
+                               const QList<double>& laps, int timeFormat, bool lightTheme) const;
+    // Whether the online stopwatch is offered. When only the maker's site can tell and it was
+    // never asked, it is asked in the background (OnlineButtonCheck) and this says false for now.
+    bool ShowOnlineButton() const;
 
 private:
     void ComputeDerivedTexts();

@@ -4,6 +4,7 @@
 
 #include "core/time_text.h"
 #include "platform/desktop_theme.h"
+#include "platform/program_folder.h"
 #include "platform/shell_open.h"
 
 #include <QFileInfo>
@@ -178,7 +179,7 @@ QUrl SilenceUrl()
 QString FindMetronomeFile(const QString& programFolder)
 {
     const QString path =
-        JoinPath(JoinPath(programFolder, QStringLiteral("Sounds")), QStringLiteral("Metronome.wav"));
+        FindDataFolder(QStringLiteral("Sounds"), programFolder) + QStringLiteral("Metronome.wav");
     return QFileInfo(path).isFile() ? path : QString();
 }
 

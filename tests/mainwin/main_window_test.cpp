@@ -290,7 +290,9 @@ TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
     form->UpdateToolbarThresholds();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->ToolbarItemLeft(form->tbBellrise), form->tbBellrise->x());
-    EXPECT_EQ(form->BellriseButtonWidthLimit, form->tbBellrise->geometry().right() + 1 + 2);
+    // Room for the bar's right margin, which equals its left one (the first button's left).
+    EXPECT_EQ(form->BellriseButtonWidthLimit,
+              form->tbBellrise->geometry().right() + 1 + qMax(2, form->tbCopy->x()));
     EXPECT_EQ(form->TextButtonWidthLimit, form->tbBellrise->x() + ScaleDpi(29));
 }
 
@@ -483,7 +485,7 @@ TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFi
     Create();
     EXPECT_EQ(form->actStart->text(), QStringLiteral("Starten"));
     EXPECT_EQ(form->btnStart->text(), QStringLiteral("Starten"));
-    EXPECT_EQ(form->miStopwatch->title(), QStringLiteral("Stoppuhr"));
+    EXPECT_EQ(form->miStopwatch->title(), QStringLiteral("&Stoppuhr")); // with its accelerator
     EXPECT_EQ(form->LapPrefix, QStringLiteral("Runde "));
     QStringList offered;
     for (QAction* a : form->miLanguage->actions())

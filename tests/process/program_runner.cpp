@@ -50,7 +50,8 @@ QProcessEnvironment TProgramRunner::Environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), dir_.path());
-    env.insert(extraEnv_);
+    for (const QString& name : extraEnvironment_.keys())
+        env.insert(name, extraEnvironment_.value(name));
     return env;
 }
 

@@ -15,9 +15,8 @@ public:
     QString ProgramPath() const;
     QString FilePath(const QString& name) const;
 
-    // Set before a launch: extra environment (DISPLAY, TZ, ...), a command the program is run
-    // through (setpriv, ...), and whether its standard error is kept for StandardError().
-    void SetEnvironment(const QString& name, const QString& value) { extraEnv_.insert(name, value); }
+    // Set before a launch: a command the program is run through (setpriv, ...), and whether
+    // its standard error is kept for StandardError().
     void SetWrapper(const QStringList& command) { wrapper_ = command; }
     void KeepStandardError(bool keep) { keepStderr_ = keep; }
     // What the program wrote to its standard error so far (with KeepStandardError).
@@ -38,13 +37,15 @@ public:
     void Kill();
     QProcess& Process() { return *process_; }
     qint64 Pid() const { return process_ ? process_->processId() : 0; }
+    // Sets a variable of the program's environment for the launches that follow.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
 
 private:
     QProcessEnvironment Environment() const;
     QTemporaryDir dir_;
     QTemporaryDir runtime_;
+    QProcessEnvironment extraEnvironment_;
     std::unique_ptr<QProcess> process_;
-    QProcessEnvironment extraEnv_;
     QStringList wrapper_;
     bool keepStderr_ = false;
     QString stderr_;

@@ -1,47 +1,13 @@
 #include "x_display.h"
 
 #include <QDeadlineTimer>
-#include <QProcessEnvironment>
 #include <QThread>
-
-TXDisplay::TXDisplay()
-{
-    server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-noreset"),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server_.waitForStarted(5000))
-        return;
-    // The server writes its display number once it accepts clients.
-    QDeadlineTimer deadline(10000);
-    while (!server_.canReadLine() && !deadline.hasExpired())
-        server_.waitForReadyRead(100);
-    const QString number = QString::fromLatin1(server_.readLine()).trimmed();
-    if (!number.isEmpty())
-        display_ = QLatin1Char(':') + number;
-}
-
-TXDisplay::~TXDisplay()
-{
-    server_.terminate();
-    if (!server_.waitForFinished(3000)) {
-        server_.kill();
-        server_.waitForFinished();
-    }
-}
 
 QString TXDisplay::Run(const QStringList& arguments) const
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(5000)) {
-        tool.kill();
-        tool.waitForFinished();
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    QString out;
+    server_.XdoTool(arguments, &out);
+    return out;
 }
 
 QStringList TXDisplay::Windows(qint64 pid, const QString& titleRegex) const

@@ -1,19 +1,17 @@
 #pragma once
-// A private X server for process tests that need a real window system (the event loop woken
-// by X, real window titles and places), and what xdotool tells about a program's windows.
-#include <QProcess>
+// What xdotool tells about one program's windows on a private X server (TXvfbDisplay): found
+// by process id and title, with their titles and places; for tests that need a real window
+// system (the event loop woken by X, real window titles and places).
+#include "xvfb_display.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 class TXDisplay {
 public:
-    // Starts Xvfb on a free display (1280 x 800); Display() is empty when that failed.
-    TXDisplay();
-    ~TXDisplay();
-    TXDisplay(const TXDisplay&) = delete;
-    TXDisplay& operator=(const TXDisplay&) = delete;
-    QString Display() const { return display_; }
+    // Display() is empty when the server could not start.
+    QString Display() const { return server_.Display(); }
 
     // Visible windows of process pid whose title matches the regular expression.
     QStringList Windows(qint64 pid, const QString& titleRegex) const;
@@ -28,8 +26,7 @@ public:
 
 private:
     QString Run(const QStringList& arguments) const;
-    QProcess server_;
-    QString display_;
+    TXvfbDisplay server_;
 };
 
 // The title patterns of the program's main window and of its message box.

@@ -321,17 +321,17 @@ TEST_F(IniFile, ALinkedFileStaysALink)
 struct FolderCase {
     const char* name;
     const char* program;
-    bool writable;
+    bool portable;
     const char* configHome;
     const char* expected;
 };
 
 class DataFolderRule : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(DataFolderRule, PicksTheProgramFolderOnlyWhenWritable)
+TEST_P(DataFolderRule, PicksTheProgramFolderOnlyWhenPortable)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(ChooseDataFolder(QLatin1String(c.program), c.writable, QLatin1String(c.configHome)),
+    EXPECT_EQ(ChooseDataFolder(QLatin1String(c.program), c.portable, QLatin1String(c.configHome)),
               QLatin1String(c.expected));
 }
 

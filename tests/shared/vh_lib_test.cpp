@@ -346,6 +346,18 @@ TEST(VhLibSounds, MetronomeFileBesideTheProgramReplacesTheBuiltInTick)
     EXPECT_EQ(MetronomeUrl(found), QUrl::fromLocalFile(found));
 }
 
+TEST(VhLibSounds, InstalledProgramFindsTheMetronomeFileInItsShareFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("share/tickwell/Sounds")));
+    const QString wavPath = root.filePath(QStringLiteral("share/tickwell/Sounds/Metronome.wav"));
+    QFile wav(wavPath);
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.close();
+    EXPECT_EQ(FindMetronomeFile(root.filePath(QStringLiteral("bin"))), wavPath);
+}
+
 TEST(VhLibFonts, FittedSizeIsTheLargestThatFits)
 {
     QFont font;

@@ -1,0 +1,67 @@
+#pragma once
+// The one web request of the program: a GET whose body comes back as text, in the background.
+// What the body means, and whether to ask at all, is decided by the caller (shared/vh_web).
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+
+// done(body) runs on the main thread's loop once the request has ended; the body is empty on
+// any failure. It never runs when context is gone by then.
+using TWebTextDone = std::function<void(const QString& body)>;
+
+class IWebRequestService {
+public:
+    virtual ~IWebRequestService() = default;
+    virtual void FetchText(const QUrl& url, QObject* context, TWebTextDone done) = 0;
+};
+
+// Qt Network with the desktop's proxy settings and the user agent "Tikwel". Only http(s)
+// addresses are asked; a request still open after the time-out ends as a failure, so a dead
+// network never keeps a request open.
+class TQtWebRequestService final : public IWebRequestService {
+public:
+    explicit TQtWebRequestService(int timeoutMs = 10000) : timeoutMs_(timeoutMs) {}
+    void FetchText(const QUrl& url, QObject* context, TWebTextDone done) override;
+
+private:
+    int timeoutMs_;
+    QPointer<QNetworkAccessManager> manager_;
+};
+
+// Keeps the requests; a test answers them when it likes.
+class TFakeWebRequestService final : public IWebRequestService {
+public:
+    struct TRequest {
+        QUrl Url;
+        QPointer<QObject> Context;
+        TWebTextDone Done;
+    };
+    void FetchText(const QUrl& url, QObject* context, TWebTextDone done) override
+    {
+        Requests.append({url, context, std::move(done)});
+    }
+    // Answers the oldest open request.
+    void Answer(const QString& body)
+    {
+        if (Requests.isEmpty())
+            return;
+        TRequest r = Requests.takeFirst();
+        if (r.Context && r.Done)
+            r.Done(body);
+    }
+    QList<TRequest> Requests;
+};
+
+IWebRequestService& WebRequestService();
+// nullptr restores the Qt service.
+void SetWebRequestService(IWebRequestService* service);
+
+// A body as text: read in chunks of 10240 bytes, each cut at its first zero byte, decoded in the
+// system's 8-bit encoding.
+QString DecodeWebBody(const QByteArray& body);

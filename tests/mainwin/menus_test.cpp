@@ -1,0 +1,434 @@
+// The main window's command surface: the number table put on every caption at a language
+// switch, the menu bar's accelerators, the web actions' addresses, the online stopwatch's
+// button and the developer's screenshot command. Offscreen, with a fresh store per test.
+#include "floating/floating_form.h"
+#include "main/main_form.h"
+#include "main/screenshot_tour.h"
+#include "platform/shell_open.h"
+#include "platform/sound.h"
+#include "platform/web_request.h"
+#include "settings/app_ini.h"
+#include "shared/vh_languages.h"
+#include "shared/vh_lib.h"
+#include "shared/vh_web.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// Every number of the window's table, translated as "T" + number ("%1" kept where it stands).
+QString TestLanguage()
+{
+    QString text = QStringLiteral(";\n1000=Testisch\n1001=$07\n0163=https://uhr.example/\n");
+    for (int id : {101, 103, 102, 177, 115, 64, 65, 67, 99, 104, 184, 123, 124, 1, 59,
+                   105, 114, 108, 3,   125, 9,  12, 13, 57, 116, 186, 111, 110, 8})
+        text += QStringLiteral("%1=T%2\n").arg(id, 4, 10, QLatin1Char('0')).arg(id);
+    return text + QStringLiteral("0166=T166 %1\n0042=T42 %1\n");
+}
+
+QString Plain(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+struct Menus : ::testing::Test {
+    QTemporaryDir dir;
+    TAppIni ini;
+    TFakeClock clock;
+    TNullSoundService sound;
+    TFakeShellOpenService shell;
+    TFakeWebRequestService web;
+    TVhLang lang;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
+        AppIni = &ini;
+        SetSoundService(&sound);
+        SetShellOpenService(&shell);
+        SetWebRequestService(&web);
+        QDir(dir.path()).mkpath(QStringLiteral("Langs"));
+        SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
+        // The shipped English file: a switch back finds every number there.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"),
+                                dir.filePath(QStringLiteral("Langs/en.txt"))));
+        WriteLang(QStringLiteral("de.txt"), TestLanguage());
+        WriteLang(QStringLiteral("jp.txt"),
+                  QStringLiteral(";\n1000=Nihongo\n1001=$11\n0099=ラップ\n0013=ファイル\n"));
+        VhLang = &lang;
+        BuildLangList();
+        VhLangId = 9;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        while (!web.Requests.isEmpty())
+            web.Answer({});
+        SetWebRequestService(nullptr);
+        SetShellOpenService(nullptr);
+        SetSoundService(nullptr);
+        VhLang = nullptr;
+        VhLangList.clear();
+        SetLangsFolder({});
+        AppIni = nullptr;
+        IsStoreEdition = false;
+    }
+    void WriteLang(const QString& name, const QString& text)
+    {
+        QFile f(dir.filePath(QStringLiteral("Langs/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    void Create()
+    {
+        form = std::make_unique<TMainForm>(clock);
+        form->ApplySettings();
+    }
+    void Choose(const QString& name)
+    {
+        for (QAction* item : form->miLanguage->actions())
+            if (item->text() == name)
+                return item->trigger();
+        FAIL() << "no language item " << name.toStdString();
+    }
+    void Pass(qint64 ms)
+    {
+        clock.AdvanceMs(ms);
+        form->Watch.StampNow();
+        form->UpdateDisplay(true);
+    }
+    QStringList Opened()
+    {
+        QStringList urls;
+        for (const QUrl& u : shell.Opened)
+            urls << u.toString();
+        shell.Opened.clear();
+        return urls;
+    }
+};
+
+TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
+{
+    Create();
+    TMainForm& f = *form;
+    struct Row {
+        const char* target;
+        std::function<QString()> read;
+        QString english;
+        QString translated;
+    };
+    auto action = [](QAction* a) { return [a] { return a->text() + u'|' + a->toolTip(); }; };
+    auto same = [](const QString& s) { return s + u'|' + s; };
+    const QString version = GetAppVersion();
+    const std::vector<Row> rows = {
+        {"actSave", action(f.actSave), same("Save to File"), same("T101")},
+        {"actLoad", action(f.actLoad), same("Load from File"), same("T103")},
+        {"actCopy", action(f.actCopy), same("Copy to Clipboard"), same("T102")},
+        {"actOpenWebsite", action(f.actOpenWebsite), same("Online Stopwatch"), same("T177")},
+        {"actPrint", action(f.actPrint), same("Print"), same("T115")},
+        {"actStart", action(f.actStart), same("Start"), same("T64")},
+        {"actStop", action(f.actStop), same("Stop"), same("T65")},
+        {"actReset", action(f.actReset), same("Reset"), same("T67")},
+        {"actLap", action(f.actLap), same("Lap"), same("T99")},
+        {"miOptions", [&] { return Plain(f.miOptions->title()); }, "Options", "T104"},
+        {"miTimeFormat", [&] { return f.miTimeFormat->title(); }, "Time format", "T184"},
+        {"actFullscreen", action(f.actFullscreen), same("Full Screen"), same("T123")},
+        {"btnExitFullScreen hint", [&] { return f.btnExitFullScreen->toolTip(); }, "Exit Full Screen",
+         "T124"},
+        {"tbAdd", [&] { return f.tbAdd->text() + u'|' + f.tbAdd->toolTip(); }, same("Add"), same("T1")},
+        {"miStayOnTop", [&] { return f.miStayOnTop->text(); }, "Stay on top", "T59"},
+        {"miLanguage", [&] { return f.miLanguage->title(); }, "Language", "T105"},
+        {"miMetronomeOn", [&] { return f.miMetronomeOn->text(); }, "Turn on metronome (ticking every second)",
+         "T114"},
+        {"miShowFloatingWindow", [&] { return f.miShowFloatingWindow->text(); },
+         "Show stopwatch in floating window", "T108"},
+        {"actDelete", action(f.actDelete), same("Delete"), same("T3")},
+        {"actChangeTheme", action(f.actChangeTheme), same("Night Mode"), same("T125")},
+        {"actHomePage", action(f.actHomePage), same("Tickwell Home Page"), same("T166 Tickwell")},
+        {"actBellrise", action(f.actBellrise), same("Bellrise Home Page"), same("T166 Bellrise")},
+        {"tbBellrise keeps its name", [&] { return f.tbBellrise->text() + u'|' + f.tbBellrise->toolTip(); },
+         "Bellrise|Bellrise Home Page", "Bellrise|T166 Bellrise"},
+        {"tbHomePage hint", [&] { return f.tbHomePage->toolTip(); }, "Tickwell Home Page", "T166 Tickwell"},
+        {"actExit", action(f.actExit), same("Exit"), same("T9")},
+        {"actHelp", action(f.actHelp), "Help: Tickwell Portable " + version + "|Help",
+         "T12: Tickwell Portable " + version + "|T12"},
+        {"miFile", [&] { return Plain(f.miFile->title()); }, "File", "T13"},
+        {"miStopwatch", [&] { return Plain(f.miStopwatch->title()); }, "Stopwatch", "T57"},
+        {"miHelps", [&] { return Plain(f.miHelps->title()); }, "Help", "T12"},
+        {"actAutostart caption", [&] { return f.actAutostart->text(); }, "Run Tickwell at startup",
+         "T42 Tickwell"},
+        {"actDonate", action(f.actDonate), same("Donate"), same("T116")},
+        {"actRate", action(f.actRate), same("Rate and review"), same("T186")},
+        {"sdText filter", [&] { return f.sdText.Filter; }, "Text files (*.txt)|*.txt|All files (*.*)|*.*",
+         "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
+        {"odText filter", [&] { return f.odText.Filter; }, "Text files (*.txt)|*.txt|All files (*.*)|*.*",
+         "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
+        {"LapPrefix", [&] { return f.LapPrefix; }, "Lap ", "T99 "},
+        {"btnStart", [&] { return f.btnStart->text(); }, "Start", "T64"},
+        {"floating pmiClose", [&] { return f.FloatingForm->pmiClose->text(); }, "Close", "T8"},
+        {"floating btnFullscreen hint", [&] { return f.FloatingForm->btnFullscreen->toolTip(); },
+         "Full Screen", "T123"},
+    };
+    auto check = [&](bool translated) {
+        for (const Row& r : rows)
+            EXPECT_EQ(r.read(), translated ? r.translated : r.english) << r.target;
+    };
+    check(false);
+    EXPECT_FALSE(f.actOpenWebsite->isVisible()) << "English names no online stopwatch site";
+    Choose(QStringLiteral("Testisch"));
+    check(true);
+    EXPECT_TRUE(f.actOpenWebsite->isVisible()) << "a site other than the maker's is offered at once";
+    Choose(QStringLiteral("English"));
+    check(false);
+    EXPECT_FALSE(f.actOpenWebsite->isVisible());
+}
+
+// Object names in order, a separator as "-"; hidden items are listed too.
+QStringList Names(const QList<QAction*>& actions, QToolBar* bar = nullptr)
+{
+    QStringList names;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            names << QStringLiteral("-");
+        else if (a->menu())
+            names << a->menu()->objectName();
+        else if (QWidget* w = bar ? bar->widgetForAction(a) : nullptr)
+            names << w->objectName();
+        else
+            names << a->objectName();
+    }
+    return names;
+}
+
+TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
+{
+    Create();
+    EXPECT_EQ(Names(form->menuBar()->actions()),
+              (QStringList{"miFile", "miStopwatch", "miOptions", "miHelps"}));
+    EXPECT_EQ(Names(form->miFile->actions()),
+              (QStringList{"actCopy", "-", "actSave", "actLoad", "-", "actPrint", "-", "actExit"}));
+    EXPECT_EQ(Names(form->miStopwatch->actions()),
+              (QStringList{"actStart", "actStop", "-", "actLap", "actReset", "-", "actOpenWebsite", "-",
+                           "actDelete"}));
+    EXPECT_EQ(Names(form->miOptions->actions()),
+              (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "-", "actAutostart",
+                           "actChangeTheme", "miStayOnTop", "actFullscreen", "-", "miLanguage"}));
+    EXPECT_EQ(Names(form->miHelps->actions()),
+              (QStringList{"actHelp", "-", "actHomePage", "actBellrise", "-", "actRate", "actDonate"}));
+    EXPECT_EQ(Names(form->pmMain->actions()), QStringList{"actDelete"});
+    EXPECT_EQ(Names(form->tbrMain->actions(), form->tbrMain),
+              (QStringList{"tbCopy", "tbSave", "tbOpenWebsite", "tbPrint", "-", "tbChangeTheme", "-",
+                           "tbFullscreen", "-", "tbAdd", "-", "tbHomePage", "tbDonate", "tbRate", "tbHelp",
+                           "-", "tbBellrise"}));
+    // Text buttons show their caption beside the picture; the others only the picture.
+    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << b->objectName().toStdString();
+    for (QToolButton* b : {form->tbChangeTheme, form->tbFullscreen, form->tbHomePage, form->tbDonate,
+                           form->tbRate, form->tbHelp})
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
+    for (QAction* a : {form->actExit, form->actOpenWebsite, form->actHomePage, form->actDonate, form->actRate,
+                       form->actBellrise, form->actCopy, form->actSave, form->actLoad, form->actPrint})
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+}
+
+TEST_F(Menus, ALanguageWithoutWordSpacesPutsTheLapNumberRightAfterTheWord)
+{
+    Create();
+    Choose(QStringLiteral("Nihongo"));
+    EXPECT_EQ(form->LapPrefix, QStringLiteral("ラップ"));
+    form->actStartExecute();
+    Pass(1000);
+    form->actLapExecute();
+    Pass(500);
+    form->BuildResultsText();
+    ASSERT_EQ(form->ResultLines.size(), 2);
+    EXPECT_TRUE(form->ResultLines[0].startsWith(QStringLiteral("ラップ2\t")))
+        << form->ResultLines[0].toStdString();
+    EXPECT_TRUE(form->ResultLines[1].startsWith(QStringLiteral("ラップ1\t")))
+        << form->ResultLines[1].toStdString();
+}
+
+TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
+{
+    Create();
+    auto titles = [&] {
+        QStringList t;
+        for (QMenu* m : {form->miFile, form->miStopwatch, form->miOptions, form->miHelps})
+            t << m->title();
+        return t;
+    };
+    EXPECT_EQ(titles(), (QStringList{"&File", "&Stopwatch", "&Options", "&Help"}));
+    Choose(QStringLiteral("Nihongo")); // Japanese: no automatic marks
+    EXPECT_EQ(titles(), (QStringList{"ファイル", "Stopwatch", "Options", "Help"}));
+    Choose(QStringLiteral("Testisch")); // every title begins with T: each takes the next free sign
+    EXPECT_EQ(titles(), (QStringList{"&T13", "T&57", "T&104", "T1&2"}));
+}
+
+TEST_F(Menus, EveryWebActionOpensItsAddress)
+{
+    Create();
+    const QString site = ProductSiteUrl();
+    struct Row {
+        QAction* action;
+        QString english;
+        QString germanFromStore;
+    };
+    const Row rows[] = {
+        {form->actHomePage, site, site + "?hlang=07&app"},
+        {form->actHelp, site + "online/", site + "online/?hlang=07&app"},
+        {form->actDonate, site + "donate/", site + "donate/?hlang=07&app"},
+        {form->actBellrise, SiblingSiteUrl("advanced-stopwatch/"),
+         SiblingSiteUrl("advanced-stopwatch/?hlang=07&app")},
+        {form->actRate, StoreReviewUrl(), StoreReviewUrl()},
+    };
+    for (const Row& r : rows) {
+        r.action->trigger();
+        EXPECT_EQ(Opened(), QStringList{r.english}) << r.action->objectName().toStdString();
+    }
+    Choose(QStringLiteral("Testisch"));
+    IsStoreEdition = true;
+    for (const Row& r : rows) {
+        r.action->trigger();
+        EXPECT_EQ(Opened(), QStringList{r.germanFromStore}) << r.action->objectName().toStdString();
+    }
+}
+
+TEST_F(Menus, TheOnlineStopwatchContinuesFromTheWindowsState)
+{
+    Create();
+    Choose(QStringLiteral("Testisch"));
+    const QString base = QStringLiteral("https://uhr.example/stopwatch/");
+    form->actOpenWebsite->trigger();
+    EXPECT_EQ(Opened(), QStringList{base + "#enabled=0&msec=0&format=1&theme=0"}) << "reset";
+
+    form->actStartExecute();
+    Pass(125);
+    form->actLapExecute();
+    Pass(375);
+    form->actLapExecute();
+    Pass(375);
+    form->actOpenWebsite->trigger();
+    const QString start = DateTimeToIso(LocalFromUtcStamp(form->Watch.StartStamp));
+    EXPECT_EQ(Opened(), QStringList{base + "#start=" + start + "&laps=125.500&format=1&theme=0"})
+        << "running";
+
+    form->actStopExecute();
+    form->miTimeFormatItems[3]->trigger();
+    form->SetLightTheme(false);
+    form->actOpenWebsite->trigger();
+    EXPECT_EQ(Opened(), QStringList{base + "#enabled=0&msec=875&laps=125.500&format=3&theme=1"}) << "stopped";
+    form->SetLightTheme(true);
+}
+
+TEST_F(Menus, TheMakersSiteIsAskedInTheBackgroundAndItsYesShowsTheButton)
+{
+    WriteLang(QStringLiteral("en.txt"), QStringLiteral(";\n1000=English\n1001=$09\n0163=https://") +
+                                            OnlineClockDomain() + QStringLiteral("/\n"));
+    Create();
+    EXPECT_FALSE(form->actOpenWebsite->isVisible());
+    ASSERT_EQ(web.Requests.size(), 1);
+    EXPECT_EQ(web.Requests[0].Url.toString(), "https://" + OnlineClockDomain() + "/check-btn/");
+    web.Answer(QStringLiteral("yes"));
+    EXPECT_TRUE(form->actOpenWebsite->isVisible());
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("TMainFormInfo"), false));
+    // Japanese inherits the maker's site from English but is not offered it; English is again,
+    // from the cache.
+    Choose(QStringLiteral("Nihongo"));
+    EXPECT_FALSE(form->actOpenWebsite->isVisible());
+    Choose(QStringLiteral("English"));
+    EXPECT_TRUE(form->actOpenWebsite->isVisible());
+    EXPECT_TRUE(web.Requests.isEmpty());
+}
+
+TEST_F(Menus, WithoutTheScreenshotFolderTheCommandDoesNothing)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    Create();
+    form->actCreateScreenshots->trigger();
+    qputenv("HOME", home);
+    EXPECT_TRUE(sound.beeps.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("Ravelin"))).exists());
+}
+
+TEST_F(Menus, TheScreenshotTourTakesThreePicturesPerLanguageAndEndsInEnglishAndLight)
+{
+    SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
+    BuildLangList();
+    Create();
+    const QString folder = dir.filePath(QStringLiteral("shots/"));
+    QDir().mkpath(folder);
+    TScreenshotTour tour;
+    tour.MainWindow = form.get();
+    tour.FloatingWindow = form->FloatingForm;
+    tour.SetLightTheme = [this](bool light) { form->SetLightTheme(light); };
+    tour.Folder = folder;
+    tour.SettleMs = 0;
+    form->show();
+    ASSERT_TRUE(CreateScreenshots(tour));
+
+    QStringList expected;
+    for (const QString& code : ScreenshotLanguageCodes())
+        for (const char* name : {"stopwatch%1.png", "stopwatch%1-dark.png", "floating%1.png"})
+            expected << QString::fromLatin1(name).arg(ScreenshotSuffix(code));
+    expected.sort();
+    EXPECT_EQ(expected.size(), 69);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_TRUE(expected.contains("stopwatch.png") && expected.contains("floating-nl.png") &&
+                expected.contains("stopwatch-br-dark.png") && expected.contains("stopwatch-kr.png"));
+    // Night pictures are darker than light ones.
+    const QImage light(folder + "stopwatch-de.png");
+    const QImage night(folder + "stopwatch-de-dark.png");
+    ASSERT_FALSE(light.isNull());
+    ASSERT_FALSE(night.isNull());
+    auto centre = [](const QImage& i) { return qGray(i.pixel(i.width() / 2, i.height() / 2)); };
+    EXPECT_GT(centre(light), centre(night));
+
+    EXPECT_EQ(sound.beeps, (QList<QPair<int, int>>{{600, 500}, {440, 500}, {300, 500}}));
+    EXPECT_EQ(lang.Code, QStringLiteral("en"));
+    EXPECT_EQ(form->actStart->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(form->IsLightTheme());
+    EXPECT_FALSE(form->FloatingForm->isVisible()) << "hidden again as it was";
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("LightTheme")));
+}
+} // namespace
+namespace {
+// Every shipped language at a few widths: the tool bar sheds its captions before a button would
+// go behind the bar's overflow arrow.
+TEST_F(Menus, NoLanguageSendsAToolButtonIntoTheOverflow)
+{
+    SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
+    BuildLangList();
+    Create();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const QString& code : ScreenshotLanguageCodes()) {
+        lang.LoadLanguage(code);
+        lang.ApplyLanguage();
+        for (int width : {420, 560, 640, 704, 760, 900}) {
+            form->resize(width, form->height());
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            for (QAction* a : form->tbrMain->actions()) {
+                if (a->isVisible()) {
+                    EXPECT_TRUE(form->tbrMain->widgetForAction(a)->isVisible())
+                        << code.toStdString() << " at " << width << ": "
+                        << form->tbrMain->widgetForAction(a)->objectName().toStdString();
+                }
+            }
+        }
+    }
+}
+} // namespace
