@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QWidget>
 
 namespace {
 QStringList trace;
@@ -115,13 +116,28 @@ int RunProgram(int argc, char** argv)
         } else {
             // 6. The main window and its settings step.
             TMainForm form(systemClock);
+            // The quit signals work before anything can ask the user (a start-up error box):
+            // before the loop runs, a signal closes such a box and the loop is never entered.
+            bool looping = false;
+            bool quitBeforeLoop = false;
+            InstallQuitSignals([&] {
+                if (looping) {
+                    form.actExitExecute();
+                    return;
+                }
+                quitBeforeLoop = true;
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
             form.ApplySettings();
             // 7. The launch's commands, obeyed once the loop runs, in posting order.
             PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
-            InstallQuitSignals([&form] { form.actExitExecute(); });
             // 8. The loop; the window shows as it starts.
-            form.show();
-            result = app.exec();
+            if (!quitBeforeLoop) {
+                form.show();
+                looping = true;
+                result = app.exec();
+            }
             // 9. The window is destroyed here, and its destructor saves what must be saved.
         }
         StopUnits();

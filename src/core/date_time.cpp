@@ -1,5 +1,7 @@
 #include "core/date_time.h"
 
+#include "core/saved_stamps.h"
+
 #include <QLocale>
 #include <QTimeZone>
 #include <cmath>
@@ -35,13 +37,7 @@ TDateTime LocalFromUtcStamp(TDateTime utcStamp)
 
 TDateTime UtcFromLocalStamp(TDateTime localStamp)
 {
-    // Read the local stamp as a wall-clock reading; Qt resolves the zone offset for it.
-    const qint64 wallMs = MSecsSinceEpochFromStamp(localStamp);
-    const QDateTime asUtc = QDateTime::fromMSecsSinceEpoch(wallMs, Qt::UTC);
-    const QDateTime local(asUtc.date(), asUtc.time(), Qt::LocalTime);
-    if (!local.isValid()) // inside a spring-forward gap: no offset to apply is better than none
-        return localStamp;
-    return StampFromMSecsSinceEpoch(local.toMSecsSinceEpoch());
+    return UtcReadingsOfLocalStamp(localStamp).constFirst();
 }
 
 TDateTime TSystemClock::Now() const

@@ -26,7 +26,8 @@ int SecondsField(double days);
 TDateTime StampFromMSecsSinceEpoch(qint64 ms);
 qint64 MSecsSinceEpochFromStamp(TDateTime utcStamp);
 
-// Local wall-clock stamp <-> UTC-based stamp, using the system's time zone at that instant.
+// Local wall-clock stamp <-> UTC-based stamp, using the system's time zone at that instant. A
+// local stamp in a repeated hour reads as its first pass (see saved_stamps.h for the choice).
 TDateTime LocalFromUtcStamp(TDateTime utcStamp);
 TDateTime UtcFromLocalStamp(TDateTime localStamp);
 

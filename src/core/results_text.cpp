@@ -96,16 +96,24 @@ QStringList SplitResultsLines(const QString& text)
 
 double ReadResultsField(QStringView field)
 {
+    return ReadResultsFieldIfAny(field).value_or(0.0);
+}
+
+std::optional<double> ReadResultsFieldIfAny(QStringView field)
+{
     field = field.trimmed();
     const qsizetype space = field.indexOf(QLatin1Char(' '));
     if (space < 0)
-        return TextToTime(field);
+        return ReadTimeText(field);
     // "1d": the days part without its last character.
     const QStringView daysPart = field.left(space);
     int days = daysPart.isEmpty() ? -1 : ReadDigits(daysPart.chopped(1));
     if (days < 0 || days > MaxDays)
         days = 0;
-    return days + TextToTime(field.mid(space + 1));
+    const std::optional<double> time = ReadTimeText(field.mid(space + 1));
+    if (!time)
+        return std::nullopt;
+    return days + *time;
 }
 
 TResultsLine ReadResultsLine(QStringView line)
@@ -117,8 +125,11 @@ TResultsLine ReadResultsLine(QStringView line)
     const qsizetype tab2 = line.indexOf(QLatin1Char('\t'), tab1 + 1);
     const QStringView lap = tab2 < 0 ? line.mid(tab1 + 1) : line.mid(tab1 + 1, tab2 - tab1 - 1);
     const QStringView total = tab2 < 0 ? QStringView() : line.mid(tab2 + 1);
-    result.lap = ReadResultsField(lap);
-    result.total = ReadResultsField(total);
+    const std::optional<double> lapValue = ReadResultsFieldIfAny(lap);
+    const std::optional<double> totalValue = ReadResultsFieldIfAny(total);
+    result.lap = lapValue.value_or(0.0);
+    result.total = totalValue.value_or(0.0);
+    result.readable = lapValue && totalValue;
     return result;
 }
 
@@ -128,6 +139,7 @@ TLoadedResults ParseResultsLines(const QStringList& lines)
     if (lines.isEmpty())
         return r;
     const TResultsLine first = ReadResultsLine(lines.first());
+    r.readable = first.readable;
     if (first.lap == 0 || first.total == 0)
         return r;
     r.loaded = true;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 struct TResultsValues {
     QString lapPrefix;  // "Lap " in English: the lap caption and the unit separator
@@ -35,16 +36,20 @@ QStringList SplitResultsLines(const QString& text);
 
 // A field's value in days: an optional "<days>d " part, then TextToTime of the rest.
 double ReadResultsField(QStringView field);
+// The same, telling a field that does not read (none) from one that reads as zero.
+std::optional<double> ReadResultsFieldIfAny(QStringView field);
 
 struct TResultsLine {
     double lap = 0;
     double total = 0;
+    bool readable = false; // both fields read as times (zero included)
 };
 // Column 2 and column 3 of a line, by position; column 1 (the lap name) is ignored.
 TResultsLine ReadResultsLine(QStringView line);
 
 struct TLoadedResults {
-    bool loaded = false; // false: the first line holds no non-zero lap and total
+    bool readable = false; // the first line has a lap time and a total that read, zero or not
+    bool loaded = false;   // false: the first line holds no non-zero lap and total
     double lap = 0;
     double total = 0;
     QList<double> laps; // oldest first; lines whose total reads as 0 are left out

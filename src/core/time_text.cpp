@@ -41,8 +41,13 @@ int ReadDigits(QStringView text)
 
 double TextToTime(QStringView text)
 {
+    return ReadTimeText(text).value_or(0.0);
+}
+
+std::optional<double> ReadTimeText(QStringView text)
+{
     if (text.isEmpty())
-        return 0;
+        return std::nullopt;
     QString padded;
     if (text.size() == 9) {
         padded = QStringLiteral("00:") + text.toString();
@@ -59,6 +64,6 @@ double TextToTime(QStringView text)
     if (zzz < 0)
         zzz = 0;
     if (hh < 0 || hh > 23 || nn < 0 || nn > 59 || ss < 0 || ss > 59)
-        return 0;
+        return std::nullopt;
     return (((hh * 60 + nn) * 60 + ss) * 1000.0 + zzz) / MsPerDay;
 }

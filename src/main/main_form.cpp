@@ -8,6 +8,7 @@
 #include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
+#include "main/state_save_schedule.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_web.h"
@@ -372,8 +373,7 @@ bool TMainForm::event(QEvent* e)
 
 void TMainForm::RestartSaveResults()
 {
-    tmrSaveResults->stop();
-    tmrSaveResults->start();
+    saveSchedule_->Changed();
 }
 
 void TMainForm::SyncResetButton()

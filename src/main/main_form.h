@@ -39,6 +39,7 @@ class TImageList;
 class TLapsView;
 
 class TSplitterBar;
+class TStateSaveSchedule;
 
 // The bold font of a lap's name in the laps list.
 QFont LapNameFont();
@@ -335,6 +336,11 @@ private:
     void RestartSaveResults();
     // The deferred save's timer, and the route of background save errors to the user.
     void ConnectStateSaving();
+    // A background save's error for the user: the same failure is shown once, until a write
+    // succeeds again.
+    void ReportSaveError(const std::exception& e);
+    // The saves at the end wait only briefly for a busy lock.
+    void PrepareFinalSave();
 
     void tbAddClick();
     void miStayOnTopClick();
@@ -360,4 +366,7 @@ private:
     bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
+    TStateSaveSchedule* saveSchedule_ = nullptr;
+    QString lastSaveError_;
+    quint64 writesAtLastSaveError_ = 0;
 };

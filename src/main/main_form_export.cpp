@@ -7,6 +7,7 @@
 #include "core/results_text.h"
 #include "main/laps_view.h"
 #include "platform/clipboard.h"
+#include "platform/file_store.h"
 #include "platform/shell_open.h"
 #include "settings/app_ini.h"
 #include "shared/vh_consts.h"
@@ -52,7 +53,7 @@ bool HasExtension(const QString& fileName)
 
 // Written to a temporary file beside the target and renamed over it only when complete, so a
 // full disk or a crash never leaves a truncated file in place of an older one.
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
+void SaveFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const QFileInfo info(fileName);
@@ -78,13 +79,12 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
 
 QStringList ReadResultsFile(const QString& fileName)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseUserError(QObject::tr("Cannot read \"%1\": %2").arg(shown, file.errorString()));
-    if (file.size() > MaxResultsFileSize)
-        RaiseUserError(QObject::tr("\"%1\" is too large to be a results file.").arg(shown));
-    return SplitResultsLines(DecodeResultsFile(file.readAll()));
+    // Regular files only, without blocking, and only up to the cap.
+    QByteArray bytes;
+    if (!ReadWholeFile(fileName, bytes, MaxResultsFileSize))
+        RaiseUserError(
+            QObject::tr("Cannot read \"%1\": it no longer exists.").arg(QDir::toNativeSeparators(fileName)));
+    return SplitResultsLines(DecodeResultsFile(bytes));
 }
 
 // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt's name filters.
@@ -234,7 +234,7 @@ void TMainForm::SaveResultsFile()
         fileName += QStringLiteral(".txt");
     sdText.FileName = fileName;
     // On failure ResultLines stays filled until the next operation, as after any failed save.
-    WriteFileAtomically(fileName, EncodeResultsFile(ResultLines));
+    SaveFileAtomically(fileName, EncodeResultsFile(ResultLines));
     sdText.InitialDir = QFileInfo(fileName).absolutePath();
     ResultLines.clear();
 }
@@ -249,8 +249,14 @@ void TMainForm::LoadResultsFile()
     const QString fileName = RunFileDialog(odText, false);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
-    ResultLines = ReadResultsFile(fileName);
+    const QStringList lines = ReadResultsFile(fileName);
     odText.InitialDir = QFileInfo(fileName).absolutePath();
+    // Checked before the stopwatch is stopped and reset: the wrong file (a picture, an empty
+    // file, text in another encoding) must not wipe the run.
+    if (!ParseResultsLines(lines).readable)
+        RaiseUserError(tr("\"%1\" holds no results: its first line has no lap time and total.")
+                           .arg(QDir::toNativeSeparators(fileName)));
+    ResultLines = lines;
     LoadResultsText();
     ResultLines.clear();
 }
@@ -336,6 +342,6 @@ void TMainForm::WriteHtmlPage()
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         RaiseUserError(tr("Cannot create the folder \"%1\".")
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
-    WriteFileAtomically(fileName, EncodeResultsPage(BuildResultsPage(page)));
+    SaveFileAtomically(fileName, EncodeResultsPage(BuildResultsPage(page)));
     ShellOpenService().Open(QUrl::fromLocalFile(fileName));
 }

@@ -116,6 +116,7 @@ void TMainForm::closeEvent(QCloseEvent* e)
 {
     // FormClose: leave full screen; the floating window's placement is saved on this path only.
     SetFullScreen(false);
+    PrepareFinalSave(); // the program ends: no save from here on waits long for a busy lock
     FloatingSaveSettings();
     QMainWindow::closeEvent(e);
 }

@@ -203,6 +203,7 @@ TMainForm::~TMainForm()
     // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
     // state is written first; a failure there skips the settings.
     SetBackgroundErrorHandler(nullptr);
+    PrepareFinalSave();
     try {
         SaveStopwatchState();
         tmrLazySaveSettingsTimer();

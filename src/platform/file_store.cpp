@@ -1,7 +1,10 @@
 #include "platform/file_store.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,11 +13,33 @@
 #include <unistd.h>
 
 namespace {
+QString Shown(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+[[noreturn]] void FailWith(const QString& what, const QString& path, const QString& reason)
+{
+    throw EFileError(QStringLiteral(" %1 %2: %3").arg(what, Shown(path), reason).toStdString());
+}
+
 [[noreturn]] void Fail(const QString& what, const QString& path, int error)
 {
-    const QString message =
-        QStringLiteral(" %1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
-    throw EFileError(message.toStdString());
+    FailWith(what, path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The file a lock file guards: "Data.ini" for "Data.ini.lock".
+QString LockedFile(const QString& lockPath)
+{
+    return lockPath.endsWith(QLatin1String(".lock")) ? lockPath.chopped(5) : lockPath;
+}
+
+// Why a file of this type cannot be read or replaced as a stored file.
+QString NotRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    return QStringLiteral("it is not a regular file");
 }
 
 bool WriteAll(int fd, const char* data, qsizetype size)
@@ -41,20 +66,46 @@ void SyncFolder(const QString& folder)
         ::close(fd);
     }
 }
+
+class TFd {
+public:
+    explicit TFd(int fd) : fd(fd) {}
+    ~TFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int fd;
+};
 } // namespace
 
-TFileLock::TFileLock(const QString& lockPath)
+TFileLock::TFileLock(const QString& lockPath, int waitMs)
 {
     fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         Fail(QStringLiteral("Cannot lock"), lockPath, errno);
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int error = errno;
+    // Polled rather than a blocking flock, which would wait for as long as another program
+    // pleases. An uncontended lock is taken by the first try.
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    int pauseMs = 1;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK || deadline.hasExpired()) {
             ::close(fd_);
             fd_ = -1;
-            Fail(QStringLiteral("Cannot lock"), lockPath, error);
+            if (error != EWOULDBLOCK)
+                Fail(QStringLiteral("Cannot lock"), lockPath, error);
+            throw ELockBusy(QStringLiteral(" Cannot save %1: another program keeps it locked. "
+                                           "The values are kept and saved once it lets go.")
+                                .arg(Shown(LockedFile(lockPath)))
+                                .toStdString());
         }
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pauseMs, deadline.remainingTime() + 1)));
+        pauseMs = std::min(pauseMs * 2, 20);
     }
 }
 
@@ -73,11 +124,20 @@ void WriteFileAtomically(const QString& path, const QByteArray& data)
         if (!resolved.isEmpty())
             target = resolved;
     }
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool hadOld = ::stat(targetName.constData(), &old) == 0;
+    if (hadOld) {
+        // Renaming over a folder, a pipe or a device would replace what is not ours to replace.
+        if (!S_ISREG(old.st_mode))
+            FailWith(QStringLiteral("Cannot write file"), target, NotRegularReason(old.st_mode));
+        // The rename needs only the folder's write right; the file's own right is the user's
+        // word on whether it may change.
+        if (::access(targetName.constData(), W_OK) != 0)
+            Fail(QStringLiteral("Cannot write file"), target, errno);
+    }
     const QString temporary = target + QStringLiteral(".tmp");
     const QByteArray tmpName = QFile::encodeName(temporary);
-
-    struct stat old {};
-    const bool hadOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         Fail(QStringLiteral("Cannot create file"), temporary, errno);
@@ -94,7 +154,7 @@ void WriteFileAtomically(const QString& path, const QByteArray& data)
         ::unlink(tmpName.constData());
         Fail(QStringLiteral("Cannot write file"), temporary, error);
     }
-    if (::rename(tmpName.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(tmpName.constData(), targetName.constData()) != 0) {
         const int error = errno;
         ::unlink(tmpName.constData());
         Fail(QStringLiteral("Cannot replace file"), target, error);
@@ -102,16 +162,46 @@ void WriteFileAtomically(const QString& path, const QByteArray& data)
     SyncFolder(QFileInfo(target).absolutePath());
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data)
+bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxSize)
 {
     data.clear();
-    QFile file(path);
-    if (!file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot open file"), path, EACCES);
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail(QStringLiteral("Cannot read file"), path, EIO);
+    // Non-blocking, so a pipe in the file's place cannot hold the program up.
+    TFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        Fail(QStringLiteral("Cannot read file"), path, errno);
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        Fail(QStringLiteral("Cannot read file"), path, errno);
+    if (!S_ISREG(st.st_mode))
+        FailWith(QStringLiteral("Cannot read file"), path, NotRegularReason(st.st_mode));
+    if (st.st_size > maxSize)
+        FailWith(QStringLiteral("Cannot read file"), path,
+                 QStringLiteral("it is larger than %1 MB").arg(maxSize / (1024 * 1024)));
+    // The size is a hint only: the file may grow while it is read, but never past the cap.
+    data.resize(static_cast<qsizetype>(st.st_size));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() > maxSize)
+                FailWith(QStringLiteral("Cannot read file"), path,
+                         QStringLiteral("it is larger than %1 MB").arg(maxSize / (1024 * 1024)));
+            data.resize(std::min<qsizetype>(data.size() + 4096, maxSize + 1));
+        }
+        const ssize_t n = ::read(file.fd, data.data() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            data.clear();
+            Fail(QStringLiteral("Cannot read file"), path, error);
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.resize(done);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "settings/app_ini.h"
 
+#include "core/work_area_fit.h"
 #include "platform/data_folder.h"
 #include "platform/file_store.h"
 #include "platform/program_folder.h"
@@ -53,6 +54,8 @@ struct TAppIni::Impl {
     // The file's bytes that doc was made from; while the file still holds them, a write
     // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
     QByteArray docBytes;
+    QString loadError;
+    int lockWaitMs = DefaultLockWaitMs;
     QString documentsFolder, soundsFolder, tempFolder;
 
     void Note(const QString& name, std::optional<QString> value)
@@ -90,7 +93,7 @@ struct TAppIni::Impl {
             ForgetChanges();
             return;
         }
-        TFileLock lock(LockName());
+        TFileLock lock(LockName(), lockWaitMs);
         QByteArray bytes;
         const bool exists = ReadWholeFile(fileName, bytes);
         if (!exists || bytes == docBytes) {
@@ -122,13 +125,16 @@ struct TAppIni::Impl {
     {
         QByteArray bytes;
         docBytes.clear();
+        loadError.clear();
+        bool read = false;
         try {
             if (!ReadWholeFile(fileName, bytes))
                 return;
+            read = true;
             bool utf8Bom = false;
             QString text = TIniDocument::Decode(bytes, &utf8Bom);
             if (!utf8Bom) {
-                TFileLock lock(LockName());
+                TFileLock lock(LockName(), lockWaitMs);
                 // Another copy may have converted or rewritten it meanwhile.
                 if (ReadWholeFile(fileName, bytes))
                     text = TIniDocument::Decode(bytes, &utf8Bom);
@@ -146,10 +152,15 @@ struct TAppIni::Impl {
             doc = TIniDocument::Parse(text);
             docBytes = bytes;
         } catch (const EFileError& e) {
-            // Start-up goes on with what could be read; a later write reports the problem.
-            qWarning("%s", e.what());
-            if (!bytes.isEmpty())
+            // Start-up goes on with what could be read. Only a file that could not be read at
+            // all is an error for the user (the window says it); a failed conversion is
+            // retried by the next write.
+            if (read) {
+                qWarning("%s", e.what());
                 doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
+            } else {
+                loadError = QString::fromUtf8(e.what());
+            }
         }
     }
 };
@@ -168,6 +179,7 @@ void TAppIni::SetFileName(const QString& fileName)
     d->fileName = fileName;
     d->doc = TIniDocument();
     d->docBytes.clear();
+    d->loadError.clear();
     d->ForgetChanges();
     // An empty name would select the per-user registry store on the system this design came
     // from; that backend is not provided here, so the values then live in memory only.
@@ -179,6 +191,26 @@ void TAppIni::SetFileName(const QString& fileName)
 QString TAppIni::FileName() const
 {
     return d->fileName;
+}
+
+QString TAppIni::LoadError() const
+{
+    return d->loadError;
+}
+
+void TAppIni::SetLockWait(int ms)
+{
+    d->lockWaitMs = std::max(ms, 0);
+}
+
+int TAppIni::LockWait() const
+{
+    return d->lockWaitMs;
+}
+
+bool TAppIni::HasPendingChanges() const
+{
+    return !d->changes.isEmpty();
 }
 
 bool TAppIni::ValueExists(const QString& name) const
@@ -455,12 +487,16 @@ void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name)
     const int state = ReadInteger(n + QStringLiteral("State"), maximized ? 1 : 0);
     if (!maximized) {
         const int top = ReadInteger(n + QStringLiteral("Top"), window->y());
-        window->move(window->x(), top);
         const int left = ReadInteger(n + QStringLiteral("Left"), window->x());
-        window->move(left, window->y());
         const int height = ReadInteger(n + QStringLiteral("Height"), window->height());
         const int width = ReadInteger(n + QStringLiteral("Width"), window->width());
-        window->resize(std::max(width, 0), std::max(height, 0));
+        // Whatever the file says, the window lands where a screen shows it.
+        QList<QRect> workAreas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            workAreas << screen->availableGeometry();
+        const QRect placed = PullOntoWorkAreas(left, top, width, height, workAreas);
+        window->move(placed.topLeft());
+        window->resize(placed.size());
     }
     if (state != 0 && HasMaximizeButton(window))
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);

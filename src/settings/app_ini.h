@@ -21,6 +21,17 @@ public:
     // Empty: values are kept in memory only.
     void SetFileName(const QString& fileName);
     QString FileName() const;
+    // Why the file named last could not be read (a folder or a pipe in its place, no right to
+    // read it), beginning with a blank; empty when it was read or did not exist. The store then
+    // starts empty, and writes fail for as long as the cause lasts.
+    QString LoadError() const;
+
+    // How long a write waits for another process's lock before it throws ELockBusy; the
+    // changes then stay pending and go out with the next write that gets the lock.
+    static constexpr int DefaultLockWaitMs = 2000;
+    void SetLockWait(int ms);
+    int LockWait() const;
+    bool HasPendingChanges() const;
 
     bool ValueExists(const QString& name) const;
     // Removes the name from memory; the file loses it with the next write.
@@ -33,7 +44,7 @@ public:
     double ReadFloat(const QString& name, double defaultValue) const;
     QString ReadString(const QString& name, const QString& defaultValue) const;
     // Each write reaches the file before it returns (unless inside BeginUpdate/EndUpdate);
-    // a failure throws EFileError.
+    // a failure throws EFileError, and the value stays pending for the next write.
     void WriteBool(const QString& name, bool value);
     void WriteInteger(const QString& name, int value);
     void WriteFloat(const QString& name, double value);
@@ -92,6 +103,19 @@ public:
 private:
     TAppIni& ini_;
     int uncaught_;
+};
+
+// Sets the store's lock wait for a scope (0: a write that finds the lock busy fails at once).
+class TAppIniLockWait {
+public:
+    TAppIniLockWait(TAppIni& ini, int ms) : ini_(ini), old_(ini.LockWait()) { ini_.SetLockWait(ms); }
+    ~TAppIniLockWait() { ini_.SetLockWait(old_); }
+    TAppIniLockWait(const TAppIniLockWait&) = delete;
+    TAppIniLockWait& operator=(const TAppIniLockWait&) = delete;
+
+private:
+    TAppIni& ini_;
+    int old_;
 };
 
 // The program's one store; created by the start-up of the settings unit.

@@ -45,7 +45,8 @@ void SaveLog()
     // logging into one folder take turns. A log that cannot be written must not stop the program.
     const QString path = LogPath(QStringLiteral("Log.txt"));
     try {
-        TFileLock lock(path + QStringLiteral(".lock"));
+        // A log is not worth a frozen window: another holder gets a moment, not longer.
+        TFileLock lock(path + QStringLiteral(".lock"), 500);
         WriteFileAtomically(path, bytes);
     } catch (const EFileError&) {
     }

@@ -1,5 +1,6 @@
 #include "program_runner.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -59,8 +60,38 @@ void TProgramRunner::Launch(const QStringList& arguments)
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(Environment());
     process_->setWorkingDirectory(dir_.path());
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(ProgramPath(), arguments);
+    process_->setProcessChannelMode(keepStderr_ ? QProcess::SeparateChannels
+                                                : QProcess::ForwardedErrorChannel);
+    stderr_.clear();
+    if (wrapper_.isEmpty())
+        process_->start(ProgramPath(), arguments);
+    else
+        process_->start(wrapper_.first(), wrapper_.mid(1) + QStringList{ProgramPath()} + arguments);
+}
+
+QString TProgramRunner::StandardError()
+{
+    if (process_ && keepStderr_)
+        stderr_ += QString::fromLocal8Bit(process_->readAllStandardError());
+    return stderr_;
+}
+
+bool TProgramRunner::WaitForStandardError(const QString& text, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!StandardError().contains(text)) {
+        if (deadline.hasExpired() || process_->state() == QProcess::NotRunning)
+            return StandardError().contains(text);
+        process_->waitForReadyRead(50);
+    }
+    return true;
+}
+
+void TProgramRunner::GiveFoldersTo(const char* user, const char* group)
+{
+    const QString owner = QLatin1String(user) + QLatin1Char(':') + QLatin1String(group);
+    for (const QString& folder : {dir_.path(), runtime_.path()})
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), owner, folder});
 }
 
 void TProgramRunner::Start(const QStringList& arguments)

@@ -2,6 +2,7 @@
 // Runs the real program from a fresh folder of its own, so it has its own "Data.ini" and never
 // touches a user's copy.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,17 @@ public:
     QString ProgramPath() const;
     QString FilePath(const QString& name) const;
 
+    // Set before a launch: a command the program is run through (setpriv, ...), and whether
+    // its standard error is kept for StandardError().
+    void SetWrapper(const QStringList& command) { wrapper_ = command; }
+    void KeepStandardError(bool keep) { keepStderr_ = keep; }
+    // What the program wrote to its standard error so far (with KeepStandardError).
+    QString StandardError();
+    // Waits until the standard error holds text, at most timeoutMs.
+    bool WaitForStandardError(const QString& text, int timeoutMs = 10000);
+    // The runtime folder and the program folder tree given to another user (for setpriv).
+    void GiveFoldersTo(const char* user, const char* group);
+
     // Starts the program with arguments and waits until its window is up.
     void Start(const QStringList& arguments = {});
     // Starts the program and returns at once.
@@ -24,6 +36,7 @@ public:
     int SignalAndWait(int signal, int timeoutMs = 5000);
     void Kill();
     QProcess& Process() { return *process_; }
+    qint64 Pid() const { return process_ ? process_->processId() : 0; }
     // Sets a variable of the program's environment for the launches that follow.
     void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
 
@@ -33,4 +46,7 @@ private:
     QTemporaryDir runtime_;
     QProcessEnvironment extraEnvironment_;
     std::unique_ptr<QProcess> process_;
+    QStringList wrapper_;
+    bool keepStderr_ = false;
+    QString stderr_;
 };

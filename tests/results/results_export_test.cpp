@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -363,6 +364,48 @@ TEST_F(ExportTest, LoadingAFileWithoutResultsLeavesTheStopwatchReset)
     EXPECT_EQ(form->lblTime->text(), QStringLiteral("00:00.00"));
     EXPECT_TRUE(errors.isEmpty());
 }
+
+QByteArray Utf16LeWithoutMark(const char* text)
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    return utf16.encode(QString::fromLatin1(text));
+}
+
+struct WrongFileCase {
+    const char* name;
+    QByteArray bytes;
+};
+void PrintTo(const WrongFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WrongResultsFile : public ExportTest, public ::testing::WithParamInterface<WrongFileCase> {};
+
+TEST_P(WrongResultsFile, IsRefusedAndTheRunningResultsStay)
+{
+    form->actStartExecute();
+    Lap(1000);
+    Pass(500);
+    const TSnapshot before = Snapshot();
+    const QString path = Path(QStringLiteral("wrong.txt"));
+    WriteBytes(path, GetParam().bytes);
+    Load(path);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("wrong.txt"))) << errors[0].toStdString();
+    EXPECT_TRUE(form->Watch.Running);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongResultsFile,
+    ::testing::Values(
+        WrongFileCase{"empty", QByteArray()},
+        WrongFileCase{"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)},
+        WrongFileCase{"garbage_with_tabs", "abc\tdef\tghi\r\nLap 1\t00:00:01.000\t00:00:01.000\r\n"},
+        WrongFileCase{"utf16_without_mark", Utf16LeWithoutMark("Lap 1\t00:01:05.000\t00:01:05.000\r\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, LoadingWhileRunningStopsFirst)
 {

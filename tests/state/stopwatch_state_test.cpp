@@ -6,7 +6,10 @@
 #include "settings/instance.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -198,7 +201,7 @@ TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
 struct DamageCase {
     const char* name;
     const char* main; // the lines of section "Main"
-    int laps;         // laps expected; -1: no more than the values in the file
+    int laps;         // laps expected
     const char* readout;
 };
 
@@ -216,11 +219,10 @@ TEST_P(DamagedState, StartsWithWhatCouldBeRead)
                       "\r\nStopTime=" + QByteArray::number(stop, 'g', 15) + "\r\n";
     WriteBytes(path, text);
     Run();
-    const int laps = GetParam().laps;
-    if (laps >= 0)
-        EXPECT_EQ(form->Watch.Laps.size(), laps);
-    else
-        EXPECT_LE(form->Watch.Laps.size(), ini->ValueCount());
+    EXPECT_EQ(form->Watch.Laps.size(), GetParam().laps);
+    // No lap is made up from the clock: every one is a duration from the file.
+    for (const double lap : form->Watch.Laps)
+        EXPECT_LT(lap, 1.0);
     EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), form->Watch.Laps.size());
     EXPECT_EQ(Readout(), QLatin1String(GetParam().readout));
 }
@@ -229,14 +231,123 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedState,
     ::testing::Values(
         DamageCase{"negative_laps_count", "IsClear=0\r\nLapsCount=-5\r\nLap0=0.0001\r\n", 0, "01:23.45"},
-        DamageCase{"absurd_laps_count", "IsClear=0\r\nLapsCount=2147483647\r\nLap0=0.0001\r\n", -1,
+        DamageCase{"absurd_laps_count", "IsClear=0\r\nLapsCount=2147483647\r\nLap0=0.0001\r\n", 1,
                    "01:23.45"},
-        DamageCase{"missing_lap_reads_as_creation_stamp", "IsClear=0\r\nLapsCount=2\r\nLap0=0.0001\r\n", 2,
+        DamageCase{"million_count_over_three_laps",
+                   "IsClear=0\r\nLapsCount=1000000\r\nLap0=0.0001\r\nLap1=0.0002\r\nLap2=0.0003\r\n", 3,
                    "01:23.45"},
+        DamageCase{"missing_lap_is_left_out", "IsClear=0\r\nLapsCount=3\r\nLap0=0.0001\r\nLap2=0.0003\r\n", 2,
+                   "01:23.45"},
+        DamageCase{"lap_that_is_no_number_is_left_out",
+                   "IsClear=0\r\nLapsCount=2\r\nLap0=x\r\nLap1=0.0002\r\n", 1, "01:23.45"},
         DamageCase{"flags_that_are_no_number", "IsClear=yes\r\nIsStopped=no\r\n", 0, "00:00.00"},
         DamageCase{"stamps_beyond_any_date", "IsClear=0\r\nStartTime=1E300\r\nStopTime=-1E300\r\n", 0,
                    "00:00.00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedState, RestartsOfARunningWatchMoveNoStoredStamp)
+{
+    Run();
+    form->actStartExecute();
+    Pass(60000);
+    form->actLapExecute();
+    form->tmrSaveResultsTimer();
+    const QStringList names{"StartTime", "StartTimeLap", "StartTimeUtc", "StartTimeLapUtc"};
+    QStringList before;
+    for (const QString& name : names)
+        before << ini->ReadString(name, {});
+    for (int round = 0; round < 5; ++round) {
+        clock.AdvanceMs(1234); // the closed time and the start-up both pass
+        Run();
+        Pass(250);
+    }
+    form.reset();
+    TAppIni file;
+    file.SetFileName(path);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(file.ReadString(names[i], {}), before[i]) << names[i];
+}
+
+// Berlin's autumn change on 25 October 2026: 03:00 summer time becomes 02:00 winter time.
+struct AutumnHour : SavedState {
+    void SetUp() override
+    {
+        SavedState::SetUp();
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override
+    {
+        SavedState::TearDown();
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+    }
+    static qint64 UtcMs(int day, int hour, int minute)
+    {
+        return QDateTime(QDate(2026, 10, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+    }
+};
+
+TEST_F(AutumnHour, AStoppedTotalAcrossTheChangeComesBackWhole)
+{
+    clock.SetMs(UtcMs(24, 23, 50)); // 01:50 summer time
+    Run();
+    form->actStartExecute();
+    clock.SetMs(UtcMs(25, 1, 10)); // 02:10 winter time, the second 02:10 of the night
+    Pass(0);
+    form->actStopExecute();
+    ASSERT_EQ(Readout(), QStringLiteral("01:20:00.00"));
+    clock.AdvanceMs(Hour);
+    Run();
+    EXPECT_EQ(Readout(), QStringLiteral("01:20:00.00"));
+}
+
+TEST_F(AutumnHour, AnOlderFileWithoutUtcStampsIsReadInOrder)
+{
+    // Started 02:50 summer time, stopped 02:10 winter time (20 minutes), local stamps only.
+    auto local = [](int hour, int minute) {
+        return QByteArray::number(StampFromMSecsSinceEpoch(UtcMs(25, hour, minute)), 'g', 15);
+    };
+    clock.SetMs(UtcMs(25, 9, 0));
+    WriteBytes(path, "\xEF\xBB\xBF[Main]\r\nIsClear=0\r\nIsStopped=1\r\nStartTime=" + local(2, 50) +
+                         "\r\nStartTimeLap=" + local(2, 50) + "\r\nStopTime=" + local(2, 10) + "\r\n");
+    Run();
+    EXPECT_EQ(Readout(), QStringLiteral("20:00.00"));
+}
+
+TEST_F(SavedState, AStreamOfChangesIsSavedWithinThreeSeconds)
+{
+    Run();
+    form->actStartExecute();
+    const quint64 writes = ini->FileWrites();
+    QElapsedTimer t;
+    t.start();
+    // A lap every 400 ms keeps restarting the one-second deferral.
+    while (ini->FileWrites() == writes && t.elapsed() < 5000) {
+        Pass(400);
+        form->actLapExecute();
+        QTest::qWait(400);
+    }
+    EXPECT_GT(ini->FileWrites(), writes);
+    EXPECT_LT(t.elapsed(), 3600);
+}
+
+TEST_F(SavedState, AFolderInTheFilesPlaceIsReportedOnceWithItsRealCause)
+{
+    ASSERT_TRUE(QDir().mkdir(path));
+    ini = std::make_unique<TAppIni>();
+    ini->SetFileName(path);
+    AppIni = ini.get();
+    form = std::make_unique<TMainForm>(clock);
+    QStringList shown;
+    form->ShowError = [&](const QString& text) { shown << text; };
+    form->ApplySettings();
+    form->actStartExecute();
+    form->tmrSaveResultsTimer();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Is a directory"))) << shown[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
 
 TEST_F(SavedState, TimeFormatAndMetronomeComeBack)
 {

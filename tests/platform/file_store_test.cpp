@@ -1,0 +1,132 @@
+#include "platform/file_store.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+struct SpecialCase {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+};
+void PrintTo(const SpecialCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+
+// Nothing here may block or read without end, and nothing is written over the special file.
+TEST_P(SpecialFile, IsNeitherReadNorReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    ASSERT_TRUE(GetParam().make(path));
+    struct stat before {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    QByteArray bytes("stale");
+    try {
+        ReadWholeFile(path, bytes);
+        FAIL() << "read";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.what()[0], ' ');
+        EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(bytes.isEmpty());
+    try {
+        WriteFileAtomically(path, "[Main]\r\n");
+        FAIL() << "written";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpecialFile,
+    ::testing::Values(
+        SpecialCase{"fifo",
+                    [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+                    "it is not a regular file"},
+        SpecialCase{"link_to_dev_zero",
+                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+                    "it is not a regular file"},
+        SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadWholeFile, StopsAtTheCapAndTellsAMissingFileApart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big"));
+    QByteArray bytes;
+    EXPECT_FALSE(ReadWholeFile(path, bytes));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1001, 'x'));
+    }
+    EXPECT_TRUE(ReadWholeFile(path, bytes, 1001));
+    EXPECT_EQ(bytes.size(), 1001);
+    EXPECT_THROW(ReadWholeFile(path, bytes, 1000), EFileError);
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(WriteFileAtomically, AFileItsOwnerMayNotWriteStays)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file; the program's own test drops its rights";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_THROW(WriteFileAtomically(path, "new"), EFileError);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+}
+
+// Another process (the util-linux flock tool) holds the lock.
+TEST(FileLock, WaitsOnlyAsLongAsAskedThenTakesItOnceFree)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("Data.ini.lock"));
+    // A shell that takes the lock and becomes a sleep holding it.
+    QProcess holder;
+    holder.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lock});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+
+    QElapsedTimer t;
+    t.start();
+    try {
+        TFileLock waited(lock, 300);
+        FAIL() << "taken while held";
+    } catch (const ELockBusy& e) {
+        EXPECT_EQ(e.what()[0], ' ');
+        EXPECT_NE(std::string(e.what()).find("Data.ini\""), std::string::npos) << e.what();
+    }
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_LT(t.elapsed(), 3000);
+
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_NO_THROW(TFileLock(lock, 2000));
+}
+} // namespace

@@ -1,0 +1,408 @@
+// The saved state of the real program when things around it go wrong: another program holding
+// the lock, a file the user may not write, the repeated autumn hour, special files in the
+// file's place, a crash in a stream of laps, many restarts, damaged counts, the wrong results
+// file and a window placed far off every screen. Tests that watch the window run under a
+// private X server.
+#include "core/date_time.h"
+#include "program_runner.h"
+#include "settings/app_ini.h"
+#include "x_display.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringEncoder>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr double Second = 1.0 / 86400.0;
+
+QByteArray Line(const char* name, double value)
+{
+    return QByteArray(name) + '=' + TAppIni::FloatToText(value).toUtf8() + "\r\n";
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<TAppIni> Saved(const QString& path)
+{
+    auto ini = std::make_unique<TAppIni>();
+    ini->SetFileName(path);
+    return ini;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// A watch stopped at 01:23.45 with two laps, as the program itself saves one.
+QByteArray StoppedWithTwoLaps()
+{
+    const double stop = LocalFromUtcStamp(TSystemClock().Now()) - 1.0 / 24;
+    const double start = stop - 83.45 * Second;
+    return QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
+           Line("StartTimeLap", start + 60 * Second) + Line("StopTime", stop) +
+           "IsClear=0\r\nIsStopped=1\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) +
+           Line("Lap1", 60 * Second);
+}
+
+// Another program holding "Data.ini.lock" until Release: a shell that takes the lock and
+// becomes a sleep holding it, so ending that one process frees it.
+class TLockHolder {
+public:
+    explicit TLockHolder(const QString& lockPath)
+    {
+        holder_.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lockPath});
+    }
+    ~TLockHolder() { Release(); }
+    bool WaitUntilHeld()
+    {
+        QDeadlineTimer deadline(5000);
+        while (!holder_.canReadLine()) {
+            if (deadline.hasExpired())
+                return false;
+            holder_.waitForReadyRead(100);
+        }
+        return holder_.readLine().trimmed() == "held";
+    }
+    void Release()
+    {
+        if (holder_.state() != QProcess::NotRunning) {
+            holder_.kill();
+            holder_.waitForFinished();
+        }
+    }
+
+private:
+    QProcess holder_;
+};
+
+struct StateSafety : ::testing::Test {
+    TProgramRunner runner;
+    QString DataFile() const { return runner.FilePath(QStringLiteral("Data.ini")); }
+    int EndWithin(int signal, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        const int code = runner.SignalAndWait(signal, 10000);
+        EXPECT_LT(t.elapsed(), ms) << "the program took too long to end";
+        return code;
+    }
+};
+
+// The real window system: titles tell the readout, windows tell the message boxes.
+struct StateSafetyOnX : StateSafety {
+    TXDisplay x;
+    void SetUp() override
+    {
+        ASSERT_FALSE(x.Display().isEmpty()) << "no X server";
+        runner.SetEnvironment(QStringLiteral("DISPLAY"), x.Display());
+        runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    QString LaunchWindow(const QStringList& arguments = {})
+    {
+        runner.Launch(arguments);
+        return x.WaitForWindow(runner.Pid(), MainWindowTitle);
+    }
+};
+
+// The hold is shorter than a user's 20 s: after the two seconds of patience nothing changes
+// until the lock is freed, and each round costs the suite its hold.
+class LockHeld : public StateSafetyOnX, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
+{
+    const bool freeBeforeEnd = GetParam();
+    const QString window = LaunchWindow({QStringLiteral("/START")});
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(
+        WaitFor([&] { return !Saved(DataFile())->ReadBool(QStringLiteral("IsStopped"), true); }, 5000))
+        << "the start was saved";
+    TLockHolder holder(DataFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.WaitUntilHeld());
+
+    x.Key(window, QStringLiteral("F4")); // a lap: a change that must be saved
+    QSet<QString> titles, boxes;
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 4500) {
+        titles << x.Title(window);
+        for (const QString& box : x.Windows(runner.Pid(), MessageBoxTitle))
+            boxes << box;
+        QThread::msleep(100);
+    }
+    EXPECT_GE(titles.size(), 3) << "the readout stood still";
+    EXPECT_EQ(boxes.size(), 1) << "the error is shown once";
+    EXPECT_EQ(Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1), 0);
+
+    if (freeBeforeEnd) {
+        holder.Release();
+        EXPECT_TRUE(WaitFor(
+            [&] { return Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1) == 1; }, 3000))
+            << "the lap reached the file once the lock was free";
+    }
+    EXPECT_EQ(EndWithin(SIGTERM, 1000), 0);
+    EXPECT_EQ(Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1), freeBeforeEnd ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, LockHeld, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "freed_then_ended" : "ended_while_held");
+});
+
+TEST_F(StateSafetyOnX, ASignalDuringAStartUpErrorBoxEndsTheProgramAndItStillSaves)
+{
+    // Without the first-start mark the start-up writes one, and the busy lock fails it.
+    QByteArray file = StoppedWithTwoLaps();
+    file.replace("FirstStarted=1\r\n", "");
+    WriteFile(DataFile(), file);
+    TLockHolder holder(DataFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.WaitUntilHeld());
+    runner.Launch();
+    ASSERT_FALSE(x.WaitForWindow(runner.Pid(), MessageBoxTitle, 15000).isEmpty());
+    holder.Release();
+    EXPECT_EQ(EndWithin(SIGTERM, 2000), 0);
+    auto saved = Saved(DataFile());
+    EXPECT_TRUE(saved->ReadBool(QStringLiteral("FirstStarted"), false)) << "the final save ran";
+    EXPECT_EQ(saved->ReadInteger(QStringLiteral("LapsCount"), -1), 2);
+}
+
+TEST_F(StateSafety, AWriteProtectedFileIsNotReplacedAndTheUserIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the folder to another user needs root";
+    WriteFile(DataFile(), StoppedWithTwoLaps());
+    const QByteArray before = ReadFile(DataFile());
+    ASSERT_EQ(::chmod(QFile::encodeName(DataFile()).constData(), 0444), 0);
+    // Run by the file's owner without root rights, where the folder would allow the rename.
+    runner.GiveFoldersTo("nobody", "nogroup");
+    runner.SetWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                       QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
+    runner.KeepStandardError(true);
+    runner.Launch({QStringLiteral("/START")});
+    EXPECT_TRUE(runner.WaitForStandardError(QStringLiteral("Cannot write file")))
+        << runner.StandardError().toStdString();
+    EXPECT_TRUE(runner.StandardError().contains(QStringLiteral("Permission denied")))
+        << runner.StandardError().toStdString();
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    EXPECT_EQ(ReadFile(DataFile()), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(DataFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+struct SpecialCase {
+    const char* name;
+    std::function<bool(const QString&)> make; // puts the special file at the path
+    const char* reason;
+};
+void PrintTo(const SpecialCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpecialFile : public StateSafety, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialFile, IsReportedAndLeftAsItIs)
+{
+    ASSERT_TRUE(GetParam().make(DataFile()));
+    struct stat before {};
+    ASSERT_EQ(::lstat(QFile::encodeName(DataFile()).constData(), &before), 0);
+    runner.KeepStandardError(true);
+    runner.Launch({QStringLiteral("/START")});
+    // Up without hanging, and the cause named.
+    EXPECT_TRUE(runner.WaitForStandardError(QLatin1String(GetParam().reason)))
+        << runner.StandardError().toStdString();
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(DataFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/zero")).exists());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/zero.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpecialFile,
+    ::testing::Values(
+        SpecialCase{"fifo",
+                    [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+                    "it is not a regular file"},
+        SpecialCase{"link_to_dev_zero",
+                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+                    "it is not a regular file"},
+        SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StateSafetyOnX, TheAutumnHourKeepsAStoppedTotal)
+{
+    // Start at 01:50 summer time, stop at 02:10 winter time (the second 02:10 that night):
+    // 1:20:00 ran. Each run gets its moment from libfaketime; the zone is Berlin's.
+    runner.SetEnvironment(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    runner.SetEnvironment(QStringLiteral("LD_PRELOAD"),
+                          QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
+    runner.SetEnvironment(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    auto runAt = [&](const QDateTime& utc, const QStringList& arguments, const QString& title) {
+        const qint64 offset = QDateTime::currentSecsSinceEpoch() - utc.toSecsSinceEpoch();
+        runner.SetEnvironment(QStringLiteral("FAKETIME"), QStringLiteral("-%1").arg(offset));
+        SCOPED_TRACE(utc.toString(Qt::ISODate).toStdString());
+        const QString window = LaunchWindow(arguments);
+        EXPECT_FALSE(window.isEmpty());
+        EXPECT_TRUE(
+            WaitFor([&] { return QRegularExpression(title).match(x.Title(window)).hasMatch(); }, 10000))
+            << x.Title(window).toStdString();
+        EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    };
+    runAt(QDateTime(QDate(2026, 10, 24), QTime(23, 50), Qt::UTC), {QStringLiteral("/START")}, "^00:0. - ");
+    runAt(QDateTime(QDate(2026, 10, 25), QTime(1, 10), Qt::UTC), {QStringLiteral("/STOP")},
+          "^01:(19:5.|20:0.) - ");
+    // A day later the total is the same.
+    runAt(QDateTime(QDate(2026, 10, 26), QTime(12, 0), Qt::UTC), {}, "^01:(19:5.|20:0.) - ");
+    auto saved = Saved(DataFile());
+    const qint64 total = RoundToMs(saved->ReadFloat(QStringLiteral("StopTimeUtc"), 0) -
+                                   saved->ReadFloat(QStringLiteral("StartTimeUtc"), 0));
+    // The runs' start-ups (a second or so each) move it a little; a wrong reading of the
+    // repeated hour would be off by a whole hour.
+    EXPECT_NEAR(total, 80 * 60000, 10000);
+}
+
+TEST_F(StateSafetyOnX, ACrashInAStreamOfLapsLosesAtMostTheLastThreeSeconds)
+{
+    const QString window = LaunchWindow({QStringLiteral("/START")});
+    ASSERT_FALSE(window.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> lapTimes;
+    for (int i = 0; i < 20; ++i) {
+        while (clock.elapsed() < (i + 1) * 500)
+            QThread::msleep(5);
+        x.Key(window, QStringLiteral("F4"));
+        lapTimes << clock.elapsed();
+    }
+    const qint64 killedAt = clock.elapsed();
+    runner.Kill();
+    // A key reaches the program a moment after xdotool returns; 200 ms cover that.
+    const auto mustBeSaved = std::count_if(lapTimes.cbegin(), lapTimes.cend(),
+                                           [&](qint64 t) { return t <= killedAt - 3000 - 200; });
+    const int saved = Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), 0);
+    EXPECT_GE(saved, mustBeSaved) << "laps taken more than three seconds before the crash were lost";
+    EXPECT_LE(saved, 20);
+}
+
+TEST_F(StateSafetyOnX, AHundredRestartsOfARunningWatchLeaveItsStampsAsTheyWere)
+{
+    const double start = LocalFromUtcStamp(TSystemClock().Now()) - 1.0 / 24;
+    WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
+                              Line("StartTimeLap", start) + Line("StopTime", start) +
+                              "IsClear=0\r\nIsStopped=0\r\nLapsCount=0\r\n");
+    // The first run adds the UTC stamps; from then on nothing may move.
+    ASSERT_FALSE(LaunchWindow().isEmpty());
+    ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    auto first = Saved(DataFile());
+    const QString startText = first->ReadString(QStringLiteral("StartTime"), {});
+    const QString utcText = first->ReadString(QStringLiteral("StartTimeUtc"), {});
+    EXPECT_EQ(RoundToMs(first->ReadFloat(QStringLiteral("StartTime"), 0) - start), 0);
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_FALSE(LaunchWindow().isEmpty()) << round;
+        ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0) << round;
+    }
+    auto last = Saved(DataFile());
+    EXPECT_EQ(last->ReadString(QStringLiteral("StartTime"), {}), startText);
+    EXPECT_EQ(last->ReadString(QStringLiteral("StartTimeUtc"), {}), utcText);
+    EXPECT_FALSE(last->ReadBool(QStringLiteral("IsStopped"), true));
+}
+
+TEST_F(StateSafety, ADamagedLapsCountInventsNoLaps)
+{
+    QByteArray file = StoppedWithTwoLaps();
+    file.replace("LapsCount=2", "LapsCount=1000000");
+    file += Line("Lap2", 70 * Second);
+    WriteFile(DataFile(), file);
+    runner.Start();
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    auto saved = Saved(DataFile());
+    EXPECT_EQ(saved->ReadInteger(QStringLiteral("LapsCount"), -1), 3);
+    EXPECT_EQ(RoundToMs(saved->ReadFloat(QStringLiteral("Lap2"), 0)), 70000);
+    EXPECT_FALSE(saved->ValueExists(QStringLiteral("Lap3")));
+}
+
+TEST_F(StateSafetyOnX, TheWrongResultsFileIsRefusedAndTheRunStays)
+{
+    WriteFile(DataFile(), StoppedWithTwoLaps());
+    // A results text in UTF-16 without its mark: nothing in it reads.
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QString wrong = runner.FilePath(QStringLiteral("wrong.txt"));
+    WriteFile(wrong, utf16.encode(QStringLiteral("Lap 2\t00:00:05.000\t00:00:35.000\r\n")));
+    const QString window = LaunchWindow();
+    ASSERT_FALSE(window.isEmpty());
+    x.Key(window, QStringLiteral("ctrl+o"));
+    QString dialog;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QStringList all = x.Windows(runner.Pid(), QStringLiteral("."));
+            for (const QString& w : all)
+                if (w != window)
+                    dialog = w;
+            return !dialog.isEmpty();
+        },
+        5000));
+    x.Type(dialog, wrong);
+    // The first Return may only take the name the completer offers.
+    QString box;
+    for (int i = 0; i < 4 && box.isEmpty(); ++i) {
+        if (x.Windows(runner.Pid(), QStringLiteral("^Open")).contains(dialog))
+            x.Key(dialog, QStringLiteral("Return"));
+        box = x.WaitForWindow(runner.Pid(), MessageBoxTitle, 1000);
+    }
+    EXPECT_FALSE(box.isEmpty()) << "the user is told";
+    EXPECT_TRUE(x.Title(window).startsWith(QStringLiteral("01:23 - "))) << x.Title(window).toStdString();
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    auto saved = Saved(DataFile());
+    EXPECT_FALSE(saved->ReadBool(QStringLiteral("IsClear"), true));
+    EXPECT_EQ(saved->ReadInteger(QStringLiteral("LapsCount"), -1), 2);
+}
+
+TEST_F(StateSafetyOnX, AWindowPlacedFarOffEveryScreenComesBackOntoIt)
+{
+    WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\nTMainFormTop=2147483647\r\n"
+                                     "TMainFormLeft=2147483647\r\nTMainFormHeight=2147483647\r\n"
+                                     "TMainFormWidth=2147483647\r\nTMainFormState=0\r\n"));
+    const QString window = LaunchWindow();
+    ASSERT_FALSE(window.isEmpty());
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_TRUE(WaitFor([&] { return screen.contains(x.Geometry(window)); }, 3000))
+        << x.Geometry(window).x() << "," << x.Geometry(window).y() << " " << x.Geometry(window).width() << "x"
+        << x.Geometry(window).height();
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+}
+} // namespace

@@ -1,0 +1,68 @@
+#include "x_display.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+QString TXDisplay::Run(const QStringList& arguments) const
+{
+    QString out;
+    server_.XdoTool(arguments, &out);
+    return out;
+}
+
+QStringList TXDisplay::Windows(qint64 pid, const QString& titleRegex) const
+{
+    const QString out =
+        Run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titleRegex});
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString TXDisplay::WaitForWindow(qint64 pid, const QString& titleRegex, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QStringList found = Windows(pid, titleRegex);
+        if (!found.isEmpty())
+            return found.constFirst();
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+QString TXDisplay::Title(const QString& window) const
+{
+    return Run({QStringLiteral("getwindowname"), window});
+}
+
+QRect TXDisplay::Geometry(const QString& window) const
+{
+    // "X=10\nY=20\nWIDTH=...\nHEIGHT=..." with --shell.
+    const QStringList lines = Run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : lines) {
+        const int v = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            x = v;
+        else if (line.startsWith(QLatin1String("Y=")))
+            y = v;
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            w = v;
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            h = v;
+    }
+    return QRect(x, y, w, h);
+}
+
+void TXDisplay::Key(const QString& window, const QString& key) const
+{
+    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Run({QStringLiteral("key"), key});
+}
+
+void TXDisplay::Type(const QString& window, const QString& text) const
+{
+    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What xdotool tells about one program's windows on a private X server (TXvfbDisplay): found
+// by process id and title, with their titles and places; for tests that need a real window
+// system (the event loop woken by X, real window titles and places).
+#include "xvfb_display.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class TXDisplay {
+public:
+    // Display() is empty when the server could not start.
+    QString Display() const { return server_.Display(); }
+
+    // Visible windows of process pid whose title matches the regular expression.
+    QStringList Windows(qint64 pid, const QString& titleRegex) const;
+    // Polls until such a window exists; its id, or empty after timeoutMs.
+    QString WaitForWindow(qint64 pid, const QString& titleRegex, int timeoutMs = 10000) const;
+    QString Title(const QString& window) const;
+    // The window's position and size as the X server has them.
+    QRect Geometry(const QString& window) const;
+    // Gives the window the focus and presses the key there (xdotool key names: F4, ctrl+o).
+    void Key(const QString& window, const QString& key) const;
+    void Type(const QString& window, const QString& text) const;
+
+private:
+    QString Run(const QStringList& arguments) const;
+    TXvfbDisplay server_;
+};
+
+// The title patterns of the program's main window and of its message box.
+inline const QString MainWindowTitle = QStringLiteral("Tickwell( #[0-9]+)?$");
+inline const QString MessageBoxTitle = QStringLiteral("^Tickwell [0-9]");
