@@ -120,7 +120,8 @@ int RunProgram(int argc, char** argv)
             InstallQuitSignals([&form] { form.actExitExecute(); });
             // 8. The loop; the window shows as it starts.
             form.show();
-            result = app.exec();
+            // A quit asked for before the loop runs (in a box during the settings step) stands.
+            result = form.Terminating ? 0 : app.exec();
             // 9. The window is destroyed here, and its destructor saves what must be saved.
         }
         StopUnits();

@@ -8,8 +8,10 @@
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
 // main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
-// main_form_engine.cpp (start/stop/lap/reset glue), main_form_seams.cpp (steps other areas fill).
+// main_form_engine.cpp (start/stop/lap/reset glue), main_form_events.cpp (application events,
+// command messages, the tooltip, errors, exit), main_form_seams.cpp (steps other areas fill).
 
+#include "core/command_serializer.h"
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
@@ -21,6 +23,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -37,6 +40,8 @@ class TImageList;
 class TLapsView;
 
 class TSplitterBar;
+class TAppEvents;
+class TTrackingTip;
 
 struct TLapRowTexts {
     QString name;  // "Lap 3"
@@ -169,10 +174,29 @@ public:
     void Translate() override;
     void miLanguage1Click(QAction* sender);
 
-    // --- events
+    // --- application events and messages (main_form_events.cpp)
+    // Asks the application to end: the loop stops, the window's close handler does not run,
+    // and the destructor saves.
     void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
     void aeMainMessage(int number, quint32 wParam, quint32 lParam);
+    void aeMainShowHint(const QString& hint, bool& canShow, QPoint hintPos);
+    void aeMainHint();
+    // The one error path: logged in debug mode, shown when the message begins with a blank.
+    void aeMainException(const std::exception& error);
+    void aeMainDeactivate();
+    void aeMainSettingChange();
+    void ShowTrackingTip(QWidget* owner, QPoint position, const QString& text);
+    void HideTrackingTip();
+    // Runs a stopwatch command now, or after the one in progress (see TCommandSerializer).
+    void Obey(std::function<void()> command);
+
+    TAppEvents* aeMain = nullptr;
+    std::unique_ptr<TTrackingTip> TipWindow;
+    TCommandSerializer Commands;
+    // The application was asked to end: windows closing now are not the user's choice, and
+    // errors are logged and written to standard error instead of waiting on a person.
+    bool Terminating = false;
 
     TStopwatch Watch;
     int TimeFormat = 1;
@@ -264,12 +288,12 @@ public:
     QTimer* tmrRecheckAfterShow;
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void FormCreate();
@@ -299,6 +323,9 @@ private:
     void miStayOnTopClick();
     void actFullscreenExecute();
     void actChangeThemeExecute();
+    void CreateAppEvents();
+    // An action whose command waits its turn and still applies when the turn comes.
+    void ObeyAction(QAction* action, void (TMainForm::*handler)());
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
@@ -325,4 +352,6 @@ private:
     bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
+    bool settingRunning_ = false;
+    bool errorShown_ = false; // an error box is open: no second one stacks on it
 };

@@ -3,9 +3,11 @@
 #include "main/main_form.h"
 
 #include "floating/floating_form.h"
+#include "main/app_events.h"
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
+#include "main/tracking_tip.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
@@ -91,6 +93,8 @@ void TMainForm::FormCreate()
 
     // 4. Language set-up.
     BuildLanguageMenu();
+    // 5. The application's events, the tooltip and the command road.
+    CreateAppEvents();
 }
 
 void TMainForm::ApplySettings()
@@ -192,17 +196,24 @@ TMainForm::~TMainForm()
 {
     // Let the thread go first, so no update reaches a half-destroyed window.
     destroying_ = true;
+    Terminating = true;
     qApp->removeEventFilter(this);
+    // The waits below service events; none of them reaches this window's handlers any more.
+    if (aeMain)
+        aeMain->SetHooks({});
     if (RefreshThread)
         RefreshThread->StopThread();
-    // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
-    // state is written first; a failure there skips the settings.
-    SetBackgroundErrorHandler(nullptr);
+    // The final saves must not stop the shut-down, nor wait on a person: an error is logged and
+    // written to standard error. The saved stopwatch state is written first; a failure there
+    // skips the settings.
     try {
         SaveStopwatchState();
         tmrLazySaveSettingsTimer();
+    } catch (const std::exception& e) {
+        aeMainException(e);
     } catch (...) {
     }
+    SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();
 }
@@ -218,8 +229,10 @@ void TMainForm::tmrLazySaveSettingsTimer()
                           miShowFloatingWindow->isChecked());
         AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
         AppIni->WriteInteger(QStringLiteral("LapsHeight"), LapsHeight());
-    } catch (...) {
-        // The next save tries again.
+    } catch (const std::exception& e) {
+        // The next save tries again; at the end there is none.
+        if (Terminating)
+            aeMainException(e);
     }
 }
 

@@ -49,6 +49,7 @@ QProcessEnvironment TProgramRunner::Environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), dir_.path());
+    env.insert(extraEnvironment_);
     return env;
 }
 

@@ -24,10 +24,13 @@ public:
     int SignalAndWait(int signal, int timeoutMs = 5000);
     void Kill();
     QProcess& Process() { return *process_; }
+    // An environment variable for the launches from now on (a display, say), over the defaults.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
 
 private:
     QProcessEnvironment Environment() const;
     QTemporaryDir dir_;
     QTemporaryDir runtime_;
     std::unique_ptr<QProcess> process_;
+    QProcessEnvironment extraEnvironment_;
 };
