@@ -184,6 +184,9 @@ public:
     void aeMainHint();
     // The one error path: logged in debug mode, shown when the message begins with a blank.
     void aeMainException(const std::exception& error);
+    // Errors of saves that run on their own: the first of each kind is shown, repeats of it
+    // (every deferred save of an unwritable data folder) go to the log and standard error.
+    void HandleBackgroundSaveError(const std::exception& error);
     void aeMainDeactivate();
     void aeMainSettingChange();
     void ShowTrackingTip(QWidget* owner, QPoint position, const QString& text);
@@ -354,4 +357,5 @@ private:
     bool destroying_ = false;
     bool settingRunning_ = false;
     bool errorShown_ = false; // an error box is open: no second one stacks on it
+    QStringList backgroundErrorsShown_;
 };

@@ -159,6 +159,19 @@ void TMainForm::aeMainException(const std::exception& error)
     HandleActionError(message);
 }
 
+void TMainForm::HandleBackgroundSaveError(const std::exception& error)
+{
+    const QString message = QString::fromUtf8(error.what());
+    if (!backgroundErrorsShown_.contains(message)) {
+        backgroundErrorsShown_ << message;
+        aeMainException(error);
+        return;
+    }
+    if (DebugMode)
+        WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true);
+    std::fprintf(stderr, "tickwell: %s\n", message.trimmed().toLocal8Bit().constData());
+}
+
 void TMainForm::aeMainDeactivate()
 {
     // With a second monitor the full-screen readout can stay up beside the other program.

@@ -107,5 +107,5 @@ void TMainForm::ConnectStateSaving()
     connect(tmrSaveResults, &QTimer::timeout, this, &TMainForm::tmrSaveResultsTimer);
     // While this window lives, a save that fails on its own (a full disk, say) is reported
     // like an action's error: shown when its message begins with a blank.
-    SetBackgroundErrorHandler([this](const std::exception& e) { aeMainException(e); });
+    SetBackgroundErrorHandler([this](const std::exception& e) { HandleBackgroundSaveError(e); });
 }

@@ -35,7 +35,8 @@ void TTrackingTip::Show(QWidget* owner, QPoint position, const QString& text, co
     if (!window_) {
         // A tool-tip window takes no focus, has no frame from the window manager and stays on
         // top; an "&" in a hint is text, not a mnemonic.
-        window_ = new QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput);
+        window_ =
+            new QLabel(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget | Qt::WindowTransparentForInput);
         window_->setObjectName(QStringLiteral("TipWindow"));
         window_->setTextFormat(Qt::PlainText);
         window_->setForegroundRole(QPalette::ToolTipText);

@@ -10,7 +10,6 @@
 #include <QSize>
 #include <QString>
 
-
 // Where a tip of size lands for position on monitor (the whole monitor, not its work area):
 // past the right edge it ends at the edge; past the bottom it goes up to three of its heights
 // above the bottom, clear of the pointer.

@@ -25,9 +25,8 @@ struct SerializerTest : ::testing::Test {
     void SetUp() override { App(); }
     void PostCommand(const QString& name)
     {
-        QTimer::singleShot(0, QCoreApplication::instance(), [this, name] {
-            commands.Obey([this, name] { done << name; });
-        });
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [this, name] { commands.Obey([this, name] { done << name; }); });
     }
     void WaitingCommand(const QString& name)
     {

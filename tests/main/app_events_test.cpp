@@ -5,6 +5,7 @@
 #include "core/command_messages.h"
 #include "floating/floating_form.h"
 #include "main/command_event.h"
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_log.h"
@@ -46,13 +47,13 @@ TEST_P(ErrorPath, ShowsOnlyMessagesThatBeginWithABlankTrimmed)
     EXPECT_EQ(shown, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorPath,
-    ::testing::Values(ErrorCase{"leading_blank_is_shown_trimmed", "  Cannot save \"x\": disk full \r\n",
-                                {"Cannot save \"x\": disk full"}},
-                      ErrorCase{"no_leading_blank_passes_silently", "Cannot save", {}},
-                      ErrorCase{"a_tab_is_no_blank", "\tCannot save", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorPath,
+                         ::testing::Values(ErrorCase{"leading_blank_is_shown_trimmed",
+                                                     "  Cannot save \"x\": disk full \r\n",
+                                                     {"Cannot save \"x\": disk full"}},
+                                           ErrorCase{"no_leading_blank_passes_silently", "Cannot save", {}},
+                                           ErrorCase{"a_tab_is_no_blank", "\tCannot save", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppEvents, AnErrorWhileABoxIsOpenOrWhileQuittingWaitsOnNobody)
 {
@@ -66,6 +67,18 @@ TEST_F(AppEvents, AnErrorWhileABoxIsOpenOrWhileQuittingWaitsOnNobody)
     form->Terminating = true;
     form->aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
     EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(AppEvents, ABackgroundSaveFailureIsShownOnceAndAnActionsErrorEveryTime)
+{
+    // Every deferred save into an unwritable data folder fails the same way.
+    for (int i = 0; i < 3; ++i)
+        HandleBackgroundError(EFileError(" Cannot lock \"Data.ini.lock\""));
+    HandleBackgroundError(EFileError(" Cannot write \"Data.ini\""));
+    for (int i = 0; i < 2; ++i)
+        form->aeMainException(std::runtime_error(" Cannot save \"laps.txt\""));
+    EXPECT_EQ(shown, QStringList({"Cannot lock \"Data.ini.lock\"", "Cannot write \"Data.ini\"",
+                                  "Cannot save \"laps.txt\"", "Cannot save \"laps.txt\""}));
 }
 
 TEST_F(AppEvents, InDebugModeAProvokedErrorLeavesTheExceptionLine)

@@ -127,18 +127,18 @@ TEST_P(QuitKeepsTheFloatingWindow, OnTheNextStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, QuitKeepsTheFloatingWindow,
-    ::testing::Values(
-        QuitCase{"exit_action", [](TMainForm& f) { f.actExit->trigger(); }, true},
-        QuitCase{"main_window_close_box", [](TMainForm& f) { f.close(); }, true},
-        QuitCase{"close_command", [](TMainForm& f) { f.aeMainMessage(CmdClose, CommandGuardW, CommandGuardL); },
-                 true},
-        // Qt's own quit (a session ending) closes every window first.
-        QuitCase{"application_quit", [](TMainForm&) { QCoreApplication::quit(); }, true},
-        QuitCase{"its_own_menu_item_then_exit",
-                 [](TMainForm& f) {
-                     f.FloatingForm->pmiClose->trigger();
-                     f.actExitExecute();
-                 },
-                 false}),
+    ::testing::Values(QuitCase{"exit_action", [](TMainForm& f) { f.actExit->trigger(); }, true},
+                      QuitCase{"main_window_close_box", [](TMainForm& f) { f.close(); }, true},
+                      QuitCase{"close_command",
+                               [](TMainForm& f) { f.aeMainMessage(CmdClose, CommandGuardW, CommandGuardL); },
+                               true},
+                      // Qt's own quit (a session ending) closes every window first.
+                      QuitCase{"application_quit", [](TMainForm&) { QCoreApplication::quit(); }, true},
+                      QuitCase{"its_own_menu_item_then_exit",
+                               [](TMainForm& f) {
+                                   f.FloatingForm->pmiClose->trigger();
+                                   f.actExitExecute();
+                               },
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 // One Xvfb for the whole program, on a display number of its own choosing.
@@ -26,10 +27,10 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
         QDeadlineTimer deadline(10000);
         while (!server_.canReadLine() && server_.waitForReadyRead(qMax<qint64>(1, deadline.remainingTime())))
             ;
@@ -64,9 +65,9 @@ QString WaitForWindow(qint64 pid)
 {
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
-        const QString found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                                       QStringLiteral("Tickwell$")});
+        const QString found =
+            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                     QString::number(pid), QStringLiteral("--name"), QStringLiteral("Tickwell$")});
         if (!found.isEmpty())
             return found.section(QLatin1Char('\n'), 0, 0);
         QThread::msleep(50);
@@ -121,9 +122,9 @@ struct RoadCase {
     const char* name;
     Saved saved;
     QStringList arguments;
-    QStringList keys;   // pressed in one burst once the window is up
-    int fromSeconds;    // where the readout moves on from
-    int laps;           // saved at the end
+    QStringList keys; // pressed in one burst once the window is up
+    int fromSeconds;  // where the readout moves on from
+    int laps;         // saved at the end
 };
 void PrintTo(const RoadCase& c, std::ostream* os)
 {
@@ -140,7 +141,8 @@ class CommandsUnderX : public ::testing::TestWithParam<RoadCase> {
 protected:
     void SetUp() override
     {
-        if (TXServer::Display().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (TXServer::Display().isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs Xvfb and xdotool";
     }
     void RunRound(int round);
@@ -174,8 +176,8 @@ void CommandsUnderX::RunRound(int round)
     while (!deadline.hasExpired() && !moved) {
         caption = Xdotool({QStringLiteral("getwindowname"), window});
         const std::optional<int> seconds = CaptionSeconds(caption);
-        const bool inRange =
-            seconds && *seconds >= c.fromSeconds && *seconds <= c.fromSeconds + sinceSaved.elapsed() / 1000 + 2;
+        const bool inRange = seconds && *seconds >= c.fromSeconds &&
+                             *seconds <= c.fromSeconds + sinceSaved.elapsed() / 1000 + 2;
         if (inRange && !first)
             first = seconds;
         else if (inRange && *seconds > *first)
@@ -239,6 +241,64 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                1}),
     [](const auto& info) { return std::string(info.param.name); });
+QStringList VisibleWindows(qint64 pid)
+{
+    const QString found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(pid)});
+    return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+}
+
+// A data folder nobody can write to: the first failure is shown once, its repeats are not,
+// and a quit then waits on nobody. Run as another user, since root writes anywhere.
+TEST(UnwritableDataFolder, OneBoxAtStartUpAndAQuitThatWaitsOnNobody)
+{
+    if (TXServer::Display().isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty() || ::geteuid() != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool, setpriv and root";
+    TProgramRunner runner;
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(runner.Folder(), open);
+    QFile::setPermissions(runner.ProgramPath(), open);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), TXServer::Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), runner.Folder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runner.FilePath(QStringLiteral("config")));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                   QStringLiteral("--clear-groups"), runner.ProgramPath(), QStringLiteral("/START")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const qint64 pid = program.processId();
+    QStringList windows;
+    QDeadlineTimer shown(15000);
+    while (!shown.hasExpired() && (windows = VisibleWindows(pid)).isEmpty())
+        QThread::msleep(50);
+    ASSERT_EQ(windows.size(), 1) << "the start-up's error box, alone";
+    QThread::msleep(1500); // a second failure would stack its box on the first by now
+    windows = VisibleWindows(pid);
+    ASSERT_EQ(windows.size(), 1);
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows[0]});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The main window comes up; the running watch's deferred saves fail again, unseen.
+    QDeadlineTimer up(10000);
+    while (!up.hasExpired() && WaitForWindow(pid).isEmpty())
+        QThread::msleep(50);
+    QThread::msleep(2000);
+    EXPECT_EQ(VisibleWindows(pid).size(), 1) << "only the main window";
+
+    QElapsedTimer quit;
+    quit.start();
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_LT(quit.elapsed(), 1000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("tickwell: Cannot lock"));
+}
 } // namespace
 
 int main(int argc, char** argv)
