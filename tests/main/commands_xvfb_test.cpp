@@ -29,8 +29,8 @@ public:
             return;
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-noreset"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QDeadlineTimer deadline(10000);
         while (!server_.canReadLine() && server_.waitForReadyRead(qMax<qint64>(1, deadline.remainingTime())))
             ;
