@@ -133,7 +133,9 @@ int RunProgram(int argc, char** argv)
             // 7. The launch's commands, obeyed once the loop runs, in posting order.
             PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
             // 8. The loop; the window shows as it starts.
-            if (!quitBeforeLoop) {
+            // A quit asked for before the loop runs (a signal, or Exit in a box during the settings
+            // step) stands: the loop is never entered.
+            if (!quitBeforeLoop && !form.Terminating) {
                 form.show();
                 looping = true;
                 result = app.exec();

@@ -67,12 +67,12 @@ void TTimerThread::Pause()
     std::unique_lock lock(mutex_);
     pauseRequested_ = true;
     wake_.notify_all();
-    while (!paused_ && !finished_.load()) {
+    while (pauseRequested_ && !paused_ && !finished_.load()) {
         // The thread may be waiting for us to run an update it handed over.
         lock.unlock();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 1);
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return paused_; });
+        wake_.wait_for(lock, std::chrono::milliseconds(1), [this] { return paused_ || !pauseRequested_; });
     }
 }
 

@@ -27,7 +27,9 @@ public:
     TTimerThread& operator=(const TTimerThread&) = delete;
 
     // Main thread. Returns once the thread is paused, servicing the main thread's events while
-    // it waits, because the thread may be blocked handing over an update.
+    // it waits, because the thread may be blocked handing over an update. Keys and clicks wait
+    // for the end of the pause, so they act on the stopped state. A Resume meanwhile (from an
+    // event serviced here) supersedes the pause, which then returns at once.
     void Pause();
     // Lets a paused thread run; its first pass stamps and updates at once.
     void Resume();

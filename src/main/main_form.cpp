@@ -2,13 +2,12 @@
 #include "main/main_form.h"
 #include "shared/vh_lib.h"
 
-#include "core/command_messages.h"
-#include "main/command_event.h"
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
 #include "main/state_save_schedule.h"
+#include "main/tracking_tip.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_web.h"
@@ -71,6 +70,12 @@ void TMainForm::CreateActions()
     actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, 0, &TMainForm::actLapExecute);
     actLap->setEnabled(false);
     actReset = make("actReset", tr("Reset"), tr("Reset Results"), Qt::Key_F5, 6, &TMainForm::actResetExecute);
+    // Keys, menus and the floating window's buttons reach the stopwatch through these four, so
+    // they wait for the command in progress.
+    ObeyAction(actStart, &TMainForm::actStartExecute);
+    ObeyAction(actStop, &TMainForm::actStopExecute);
+    ObeyAction(actLap, &TMainForm::actLapExecute);
+    ObeyAction(actReset, &TMainForm::actResetExecute);
     actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, 2, &TMainForm::actDeleteExecute);
     actDelete->setEnabled(false);
     actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
@@ -280,16 +285,23 @@ void TMainForm::CreateControls()
     btnReset->setObjectName(QStringLiteral("btnReset"));
     btnReset->setFont(buttonFont);
     btnResetAction = actReset;
+    // What the button runs is decided when its turn comes, by the state then.
     connect(btnReset, &QPushButton::clicked, this, [this] {
-        if (btnResetAction->isEnabled())
-            btnResetAction->trigger();
+        Obey([this] {
+            if (!btnResetAction->isEnabled())
+                return;
+            if (btnResetAction == actLap)
+                actLapExecute();
+            else
+                actResetExecute();
+        });
     });
     for (QAction* a : {actReset, actLap})
         connect(a, &QAction::changed, this, &TMainForm::SyncResetButton);
     btnStart = new QPushButton(actStart->text(), pnlTop);
     btnStart->setObjectName(QStringLiteral("btnStart"));
     btnStart->setFont(buttonFont);
-    connect(btnStart, &QPushButton::clicked, this, &TMainForm::btnStartClick);
+    connect(btnStart, &QPushButton::clicked, this, [this] { Obey([this] { btnStartClick(); }); });
 
     btnExitFullScreen = new QPushButton(pnlTop);
     btnExitFullScreen->setObjectName(QStringLiteral("btnExitFullScreen"));
@@ -332,43 +344,6 @@ void TMainForm::CreateControls()
 
     setCentralWidget(client);
     btnStart->setFocus();
-}
-
-void TMainForm::actExitExecute()
-{
-    QCoreApplication::quit();
-}
-
-void TMainForm::aeMainMessage(int number, quint32 wParam, quint32 lParam)
-{
-    if (!CommandGuardsMatch(wParam, lParam))
-        return;
-    switch (number) {
-    case CmdStop:
-        actStopExecute();
-        break;
-    case CmdStart:
-        actStartExecute();
-        break;
-    case CmdReset:
-        actResetExecute();
-        break;
-    case CmdClose:
-        actExitExecute();
-        break;
-    default:
-        break;
-    }
-}
-
-bool TMainForm::event(QEvent* e)
-{
-    if (e->type() == TCommandEvent::EventType()) {
-        const auto* c = static_cast<TCommandEvent*>(e);
-        aeMainMessage(c->Number, c->WParam, c->LParam);
-        return true;
-    }
-    return QMainWindow::event(e);
 }
 
 void TMainForm::RestartSaveResults()

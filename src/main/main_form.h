@@ -8,9 +8,11 @@
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
 // main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
-// main_form_engine.cpp (start/stop/lap/reset glue), main_form_web.cpp (web actions, screenshots),
+// main_form_engine.cpp (start/stop/lap/reset glue), main_form_events.cpp (application events,
+// command messages, the tooltip, errors, exit), main_form_web.cpp (web actions, screenshots),
 // main_form_seams.cpp (steps other areas fill).
 
+#include "core/command_serializer.h"
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
@@ -23,6 +25,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -43,6 +46,8 @@ class TStateSaveSchedule;
 
 // The bold font of a lap's name in the laps list.
 QFont LapNameFont();
+class TAppEvents;
+class TTrackingTip;
 
 struct TLapRowTexts {
     QString name;   // "Lap 3"
@@ -208,10 +213,33 @@ public:
     // actOpenWebsite shown exactly when the language's online stopwatch may be offered.
     void ApplyOnlineButton();
 
-    // --- events
+    // --- application events and messages (main_form_events.cpp)
+    // Asks the application to end: the loop stops, the window's close handler does not run,
+    // and the destructor saves.
     void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
     void aeMainMessage(int number, quint32 wParam, quint32 lParam);
+    void aeMainShowHint(const QString& hint, bool& canShow, QPoint hintPos);
+    void aeMainHint();
+    // The one error path: logged in debug mode, shown when the message begins with a blank.
+    void aeMainException(const std::exception& error);
+    // Errors of saves that run on their own: a failure is shown once, until a write succeeds
+    // again; its repeats (every deferred save of an unwritable data folder) go to the log and
+    // standard error.
+    void ReportSaveError(const std::exception& error);
+    void aeMainDeactivate();
+    void aeMainSettingChange();
+    void ShowTrackingTip(QWidget* owner, QPoint position, const QString& text);
+    void HideTrackingTip();
+    // Runs a stopwatch command now, or after the one in progress (see TCommandSerializer).
+    void Obey(std::function<void()> command);
+
+    TAppEvents* aeMain = nullptr;
+    std::unique_ptr<TTrackingTip> TipWindow;
+    TCommandSerializer Commands;
+    // The application was asked to end: windows closing now are not the user's choice, and
+    // errors are logged and written to standard error instead of waiting on a person.
+    bool Terminating = false;
 
     TStopwatch Watch;
     int TimeFormat = 1;
@@ -303,7 +331,6 @@ public:
     QTimer* tmrRecheckAfterShow;
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -336,9 +363,6 @@ private:
     void RestartSaveResults();
     // The deferred save's timer, and the route of background save errors to the user.
     void ConnectStateSaving();
-    // A background save's error for the user: the same failure is shown once, until a write
-    // succeeds again.
-    void ReportSaveError(const std::exception& e);
     // The saves at the end wait only briefly for a busy lock.
     void PrepareFinalSave();
 
@@ -346,6 +370,9 @@ private:
     void miStayOnTopClick();
     void actFullscreenExecute();
     void actChangeThemeExecute();
+    void CreateAppEvents();
+    // An action whose command waits its turn and still applies when the turn comes.
+    void ObeyAction(QAction* action, void (TMainForm::*handler)());
     void CreateFloatingForm();
     void DestroyFloatingForm();
     void CreateFloatingMenuItem(QMenu* menu);
@@ -369,4 +396,6 @@ private:
     TStateSaveSchedule* saveSchedule_ = nullptr;
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
+    bool settingRunning_ = false;
+    bool errorShown_ = false; // an error box is open: no second one stacks on it
 };

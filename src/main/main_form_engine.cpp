@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 void TMainForm::actStartExecute()
@@ -34,8 +35,18 @@ void TMainForm::btnStartClick()
 
 void TMainForm::SetRunning(bool running)
 {
-    if (!RefreshThread || QCoreApplication::closingDown() || !FloatingForm || running == Watch.Running)
+    if (!RefreshThread || QCoreApplication::closingDown() || !FloatingForm)
         return;
+    if (settingRunning_) {
+        // Never inside itself: a call from an event serviced while the thread pauses runs next.
+        Obey([this, running] { SetRunning(running); });
+        return;
+    }
+    if (running == Watch.Running)
+        return;
+    const TCommandSerializer::TScope command(Commands);
+    settingRunning_ = true;
+    const auto done = qScopeGuard([this] { settingRunning_ = false; });
     Watch.Running = running;
     if (!running) {
         RefreshThread->Pause();
@@ -93,8 +104,11 @@ void TMainForm::actLapExecute()
 
 void TMainForm::actResetExecute()
 {
+    // The delay below services events; what arrives meanwhile waits for the reset's end, and
+    // keys and clicks are taken after it, so they act on the cleared watch.
+    const TCommandSerializer::TScope command(Commands);
     SetRunning(false);
-    DelayWithMessages(10);
+    DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
     lbAlarmView->SetCount(0);
     Watch.Clear();
     lblTime->setText(FormatElapsed(0));

@@ -155,7 +155,7 @@ void TMainForm::RunGuarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        HandleActionError(QString::fromUtf8(e.what()));
+        aeMainException(e);
     }
 }
 
@@ -263,6 +263,8 @@ void TMainForm::LoadResultsFile()
 
 void TMainForm::LoadResultsText()
 {
+    // One command from the stop to the last stamp: nothing runs in between.
+    const TCommandSerializer::TScope command(Commands);
     // Pausing the refresh thread waits until it has let go, so the stamps set below stay.
     SetRunning(false);
     actResetExecute();

@@ -31,6 +31,9 @@ void TMainForm::CreateFloatingForm()
         [this] { ChooseRefreshInterval(); },
         [this] { pmitOpenClick(); },
         [this] {
+            // Only the user closes it by choice; on the way out Qt closes every window.
+            if (Terminating)
+                return;
             miShowFloatingWindow->setChecked(false);
             StoreFloatingOption();
         },
@@ -115,6 +118,10 @@ void TMainForm::ChooseRefreshInterval()
 void TMainForm::closeEvent(QCloseEvent* e)
 {
     // FormClose: leave full screen; the floating window's placement is saved on this path only.
+    // Closing the main window ends the program, so the floating window's close that follows
+    // is not the user's choice.
+    Terminating = true;
+    HideTrackingTip();
     SetFullScreen(false);
     PrepareFinalSave(); // the program ends: no save from here on waits long for a busy lock
     FloatingSaveSettings();

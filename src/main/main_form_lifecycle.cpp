@@ -3,9 +3,11 @@
 #include "main/main_form.h"
 
 #include "floating/floating_form.h"
+#include "main/app_events.h"
 #include "main/image_lists.h"
 #include "main/laps_view.h"
 #include "main/readout_label.h"
+#include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
@@ -92,6 +94,8 @@ void TMainForm::FormCreate()
 
     // 4. Language set-up.
     BuildLanguageMenu();
+    // 5. The application's events, the tooltip and the command road.
+    CreateAppEvents();
 }
 
 void TMainForm::ApplySettings()
@@ -196,19 +200,26 @@ TMainForm::~TMainForm()
 {
     // Let the thread go first, so no update reaches a half-destroyed window.
     destroying_ = true;
+    Terminating = true;
     qApp->removeEventFilter(this);
     DesktopTheme().SetChangedHandler({});
+    // The waits below service events; none of them reaches this window's handlers any more.
+    if (aeMain)
+        aeMain->SetHooks({});
     if (RefreshThread)
         RefreshThread->StopThread();
-    // The final saves must not stop the shut-down: errors are dropped. The saved stopwatch
-    // state is written first; a failure there skips the settings.
-    SetBackgroundErrorHandler(nullptr);
+    // The final saves must not stop the shut-down, nor wait on a person or long on a busy lock:
+    // an error is logged and written to standard error. The saved stopwatch state is written
+    // first; a failure there skips the settings.
     PrepareFinalSave();
     try {
         SaveStopwatchState();
         tmrLazySaveSettingsTimer();
+    } catch (const std::exception& e) {
+        aeMainException(e);
     } catch (...) {
     }
+    SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();
 }
@@ -227,8 +238,10 @@ void TMainForm::tmrLazySaveSettingsTimer()
             AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
         // The user's choice, not what a short window left of it.
         AppIni->WriteInteger(QStringLiteral("LapsHeight"), WantedLapsHeight());
-    } catch (...) {
-        // The next save tries again.
+    } catch (const std::exception& e) {
+        // The next save tries again; at the end there is none.
+        if (Terminating)
+            aeMainException(e);
     }
 }
 

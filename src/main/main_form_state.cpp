@@ -154,19 +154,6 @@ void TMainForm::ConnectStateSaving()
     SetBackgroundErrorHandler([this](const std::exception& e) { ReportSaveError(e); });
 }
 
-void TMainForm::ReportSaveError(const std::exception& e)
-{
-    const QString message = QString::fromUtf8(e.what());
-    const quint64 writes = AppIni ? AppIni->FileWrites() : 0;
-    // Retries and every later save fail alike while the cause lasts; one box says it.
-    if (message == lastSaveError_ && writes == writesAtLastSaveError_)
-        return;
-    lastSaveError_ = message;
-    writesAtLastSaveError_ = writes;
-    qWarning("%s", qUtf8Printable(message.trimmed())); // for the log and whoever started the program
-    HandleActionError(message);
-}
-
 void TMainForm::PrepareFinalSave()
 {
     if (AppIni)

@@ -202,14 +202,3 @@ void TMainForm::FormDeactivate()
         SetFullScreen(false);
     activeInFullScreen_ = false;
 }
-
-void TMainForm::changeEvent(QEvent* e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        activeInFullScreen_ = FullScreen;
-    else
-        FormDeactivate();
-}

@@ -6,6 +6,7 @@
 #include "core/date_time.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -98,8 +99,9 @@ void BringWindowToFront(QWidget* window);
 void BeginBusy(bool reset = false);
 void EndBusy(bool reset = false);
 
-// Waits ms milliseconds while servicing the main thread's events; 0 returns at once.
-void DelayWithMessages(int ms);
+// Waits ms milliseconds while servicing the main thread's events; 0 returns at once. Flags can
+// leave keys and clicks for later.
+void DelayWithMessages(int ms, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Saves a PNG of the window with its frame (of the whole screen without a window). A width or
 // height of -1 means the whole window or screen. Throws std::runtime_error when it fails.

@@ -230,13 +230,13 @@ void EndBusy(bool reset)
         ShowBusyCursor(false);
 }
 
-void DelayWithMessages(int ms)
+void DelayWithMessages(int ms, QEventLoop::ProcessEventsFlags flags)
 {
     if (ms <= 0)
         return;
     QDeadlineTimer deadline(ms);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(flags, 1);
         if (!deadline.hasExpired())
             QThread::msleep(1);
     } while (!deadline.hasExpired());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,6 +56,32 @@ TEST(TimerThread, StoppingWhileAnUpdateIsHandedOverNeverDeadlocks)
     const int updates = c.updates;
     QCoreApplication::processEvents();
     EXPECT_EQ(c.updates, updates);
+}
+
+TEST(TimerThread, APauseSupersededByAResumeReturnsAtOnceAndTheThreadRunsOn)
+{
+    App();
+    QObject context;
+    Counters c;
+    auto thread = MakeThread(&context, c, 0);
+    thread->Resume();
+    // The thread now waits for this thread to run an update, so the pause must service events.
+    const int before = c.stamps.load();
+    while (c.stamps.load() == before)
+        std::this_thread::yield();
+    QTimer::singleShot(0, &context, [&thread] { thread->Resume(); });
+    bool rescued = false;
+    QTimer::singleShot(3000, &context, [&] {
+        rescued = true;
+        thread->StopThread();
+    });
+    thread->Pause();
+    ASSERT_FALSE(rescued) << "the pause waited for a pause that nobody wanted any more";
+    const int updates = c.updates;
+    RunEventsUntil([&] { return c.updates > updates + 3; });
+    EXPECT_GT(c.updates, updates + 3);
+    thread->Pause();
+    EXPECT_TRUE(thread->IsPaused());
 }
 
 TEST(TimerThread, APausedThreadCausesNoWakeUps)

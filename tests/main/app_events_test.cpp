@@ -1,0 +1,175 @@
+// The application-wide handlers: the error path, losing activation, settings changes and the
+// maximise command.
+#include "../ui/main_form_fixture.h"
+
+#include "core/command_messages.h"
+#include "floating/floating_form.h"
+#include "main/command_event.h"
+#include "platform/file_store.h"
+#include "settings/app_ini.h"
+#include "settings/instance.h"
+#include "shared/vh_log.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtGui/qevent.h>
+#include <stdexcept>
+
+namespace {
+struct AppEvents : TMainFormFixture {
+    QStringList shown;
+    void SetUp() override
+    {
+        TMainFormFixture::SetUp();
+        form->ShowError = [this](const QString& text) { shown << text; };
+    }
+};
+
+struct ErrorCase {
+    const char* name;
+    const char* message;
+    QStringList shown;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ErrorPath : public AppEvents, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorPath, ShowsOnlyMessagesThatBeginWithABlankTrimmed)
+{
+    form->aeMainException(std::runtime_error(GetParam().message));
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorPath,
+                         ::testing::Values(ErrorCase{"leading_blank_is_shown_trimmed",
+                                                     "  Cannot save \"x\": disk full \r\n",
+                                                     {"Cannot save \"x\": disk full"}},
+                                           ErrorCase{"no_leading_blank_passes_silently", "Cannot save", {}},
+                                           ErrorCase{"a_tab_is_no_blank", "\tCannot save", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppEvents, AnErrorWhileABoxIsOpenOrWhileQuittingWaitsOnNobody)
+{
+    // The box for the first error is open while a second one comes (a timer in its loop).
+    form->ShowError = [this](const QString& text) {
+        shown << text;
+        form->aeMainException(std::runtime_error(" Cannot lock \"Data.ini.lock\""));
+    };
+    form->aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
+    EXPECT_EQ(shown, QStringList{"Cannot write \"Data.ini\""});
+    form->Terminating = true;
+    form->aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(AppEvents, ABackgroundSaveFailureIsShownOnceAndAnActionsErrorEveryTime)
+{
+    // Every deferred save into an unwritable data folder fails the same way.
+    for (int i = 0; i < 3; ++i)
+        HandleBackgroundError(EFileError(" Cannot lock \"Data.ini.lock\""));
+    HandleBackgroundError(EFileError(" Cannot write \"Data.ini\""));
+    for (int i = 0; i < 2; ++i)
+        form->aeMainException(std::runtime_error(" Cannot save \"laps.txt\""));
+    EXPECT_EQ(shown, QStringList({"Cannot lock \"Data.ini.lock\"", "Cannot write \"Data.ini\"",
+                                  "Cannot save \"laps.txt\"", "Cannot save \"laps.txt\""}));
+}
+
+TEST_F(AppEvents, InDebugModeAProvokedErrorLeavesTheExceptionLine)
+{
+    QTemporaryDir logs;
+    const QString folder = LogFolder();
+    SetLogFolder(logs.path());
+    DebugMode = true;
+    // A results save into a folder nobody may write to, not even root.
+    form->ChooseFile = [](const TMainForm::TFileDialogState&, bool) {
+        return QStringLiteral("/proc/tickwell-results.txt");
+    };
+    form->actStartExecute();
+    form->actSave->trigger();
+    DebugMode = false;
+    SetLogFolder(folder);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot save"))) << shown[0].toStdString();
+    QFile log(logs.filePath(QStringLiteral("Log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" : Exception : std::runtime_error: Cannot save")))
+        << text.toStdString();
+}
+
+TEST_F(AppEvents, LosingActivationWithOneMonitorLeavesFullScreenInBothWindows)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    form->show();
+    form->FloatingForm->show();
+    form->SetFullScreen(true);
+    form->FloatingForm->SetFullScreen(true);
+    QApplicationStateChangeEvent active(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(qApp, &active);
+    EXPECT_TRUE(form->FullScreen) << "becoming active changes nothing";
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(qApp, &inactive);
+    EXPECT_FALSE(form->FullScreen);
+    EXPECT_FALSE(form->FloatingForm->IsFullScreen());
+}
+
+TEST_F(AppEvents, ALocaleChangeRefreshesTheSystemSettingsOnce)
+{
+    form->TimeSeparator = QStringLiteral("x");
+    QEvent locale(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &locale);
+    EXPECT_EQ(form->TimeSeparator, QStringLiteral("x")) << "a burst of changes becomes one refresh, later";
+    QCoreApplication::sendEvent(qApp, &locale);
+    QTest::qWait(20);
+    EXPECT_EQ(form->TimeSeparator, QStringLiteral(":"));
+}
+
+TEST_F(AppEvents, ACommandMessagePostedToAnyObjectOfTheProgramIsObeyed)
+{
+    QObject other;
+    QCoreApplication::postEvent(&other, new TCommandEvent(CmdStart, CommandGuardW, CommandGuardL));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Watch.Running);
+}
+
+struct Maximise : ::testing::Test {
+    TFakeClock clock;
+    TNullSoundService sound;
+    TAppIni store;
+    void SetUp() override
+    {
+        AppIni = &store;
+        SetSoundService(&sound);
+        SetInstanceNumber(1);
+    }
+    void TearDown() override
+    {
+        SetSoundService(nullptr);
+        AppIni = nullptr;
+    }
+};
+
+TEST_F(Maximise, FirstStoresThePendingSaveOfTheNormalPlacement)
+{
+    TMainForm form(clock);
+    form.ApplySettings();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.tmrLazySaveSettingsTimer();
+    form.setGeometry(37, 41, 500, 400);
+    ASSERT_TRUE(form.tmrLazySaveSettings->isActive());
+    form.setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(form.tmrLazySaveSettings->isActive());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 500);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormHeight"), -1), 400);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormLeft"), -1), form.normalGeometry().left());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormState"), 0), 1);
+}
+} // namespace
