@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WrongResultsFile,
     ::testing::Values(
         WrongFileCase{"empty", QByteArray()},
-        WrongFileCase{"picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24)},
+        WrongFileCase{"picture", QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010")},
         WrongFileCase{"garbage_with_tabs", "abc\tdef\tghi\r\nLap 1\t00:00:01.000\t00:00:01.000\r\n"},
         WrongFileCase{"utf16_without_mark", Utf16LeWithoutMark("Lap 1\t00:01:05.000\t00:01:05.000\r\n")}),
     [](const auto& info) { return std::string(info.param.name); });
