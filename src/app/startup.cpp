@@ -4,11 +4,13 @@
 
 #include "core/command_messages.h"
 #include "main/command_event.h"
+#include "main/copies.h"
 #include "main/main_form.h"
 #include "platform/data_folder.h"
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "settings/app_ini.h"
+#include "settings/autostart.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_languages.h"
@@ -77,12 +79,12 @@ void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
 
 void RemoveAutostart()
 {
-    // Filled by the autostart code.
+    TAutostart(AutostartService(), IsStoreEdition, QCoreApplication::applicationFilePath()).RemoveAutostart();
 }
 
-void CloseOtherCopies()
+int CloseOtherCopies()
 {
-    // Filled by the copies code.
+    return TCopies(NewCopyChannel(), QCoreApplication::applicationFilePath()).CloseOtherCopies();
 }
 
 int RunProgram(int argc, char** argv)
@@ -94,6 +96,9 @@ int RunProgram(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+
+    // Windows of this process meet the other running copies; test windows made elsewhere do not.
+    SetCopyChannelFactory([] { return NewLocalCopyChannel(); });
 
     int result = 0;
     {

@@ -8,11 +8,14 @@
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
 // main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
-// main_form_engine.cpp (start/stop/lap/reset glue), main_form_seams.cpp (steps other areas fill).
+// main_form_engine.cpp (start/stop/lap/reset glue), main_form_copies.cpp (copies, start at
+// log-on), main_form_seams.cpp (steps other areas fill).
 
+#include "core/copies.h"
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
+#include "main/copies.h"
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
@@ -193,6 +196,11 @@ public:
 
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
+    // The other running copies (main_form_copies.cpp). Made on first use with the process's
+    // channel; tests put their own in before ApplySettings. Goes after the final saves, so
+    // this copy's number stays claimed until its state is written.
+    std::unique_ptr<TCopies> Copies;
+    TCopies& CopiesUnit() const;
 
     // Actions (alMain)
     QAction* actCopy;
@@ -304,13 +312,16 @@ private:
     void CreateFloatingMenuItem(QMenu* menu);
     void StoreFloatingOption();
 
-    // Steps whose owners live elsewhere (main_form_seams.cpp).
+    // Copies and start at log-on (main_form_copies.cpp).
     void PlaceBesideCopies();
     bool IsAutostartOn() const;
     void actAutostartExecute();
     void AllowCommandMessages();
+    // Fills the copy list; this window is in it (marked Own) once it has its tool bar.
+    const QList<TCopyWindow>& ListCopyWindows() const;
+
+    // Steps whose owners live elsewhere (main_form_seams.cpp).
     void BuildLanguageMenu();
-    QList<QRect> ListCopyWindows() const;
     void actHomePageExecute();
     void actHelpExecute();
     void actDonateExecute();
