@@ -106,8 +106,9 @@ int RunProgram(int argc, char** argv)
         // fonts, screens and sound output exist only once it does.
         TApplication app(argc, argv);
         QLocale::setDefault(QLocale::system());
+        // No display name: Qt would append it to every caption that does not end in it
+        // ("Tickwell #2 — Tickwell").
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
         StartUnits(arguments);
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.

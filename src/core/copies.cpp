@@ -20,8 +20,8 @@ bool PassesCopyTest(const TCopyWindow& w, const QString& ownProgramPath)
 
 bool PassesCloseTest(const TCopyWindow& w, const QString& ownProgramPath)
 {
-    return !w.NoActivate && !w.HasOwner && !w.Own && w.ClassName == CopyClassName && !w.ProgramPath.isEmpty() &&
-           w.ProgramPath == ownProgramPath;
+    return !w.NoActivate && !w.HasOwner && !w.Own && w.ClassName == CopyClassName &&
+           !w.ProgramPath.isEmpty() && w.ProgramPath == ownProgramPath;
 }
 
 int CopyNumberFromCaption(const QString& caption)

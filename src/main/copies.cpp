@@ -44,7 +44,8 @@ const QList<TCopyWindow>& TCopies::ListCopyWindows(const QWidget* own)
     if (own) {
         const TCopyIdentity id = IdentityOf(own);
         CopyList.append(TCopyWindow{QString(), QCoreApplication::applicationPid(), programPath_, id.ClassName,
-                                    id.HasToolBar, id.HasOwner, id.NoActivate, id.Caption, id.Frame, id.Visible, true});
+                                    id.HasToolBar, id.HasOwner, id.NoActivate, id.Caption, id.Frame,
+                                    id.Visible, true});
     }
     for (const TCopyWindow& w : channel_->ListPeers()) {
         if (PassesCopyTest(w, programPath_))
@@ -110,7 +111,8 @@ int TCopies::CloseOtherCopies()
 {
     int closed = 0;
     for (const TCopyWindow& w : channel_->ListPeers()) {
-        if (PassesCloseTest(w, programPath_) && channel_->Post(w.Name, CmdClose, CommandGuardW, CommandGuardL))
+        if (PassesCloseTest(w, programPath_) &&
+            channel_->Post(w.Name, CmdClose, CommandGuardW, CommandGuardL))
             ++closed;
     }
     return closed;

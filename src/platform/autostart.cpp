@@ -114,7 +114,8 @@ QString DesktopExecLine(const QStringList& arguments)
         if (quote) {
             QString quoted;
             for (QChar c : arg) {
-                if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                    c == QLatin1Char('\\'))
                     quoted += QLatin1Char('\\');
                 quoted += c;
             }
@@ -173,15 +174,17 @@ void TXdgAutostartService::WriteUserEntry(const QString& exec)
                                 .arg(EscapeValue(exec))
                                 .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral(" Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral(" Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
 }
 
 void TXdgAutostartService::RemoveUserEntry()
 {
     QFile file(UserEntryPath());
     if (file.exists() && !file.remove())
-        throw std::runtime_error(
-            QStringLiteral(" Cannot remove \"%1\": %2").arg(file.fileName(), file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral(" Cannot remove \"%1\": %2")
+                                     .arg(file.fileName(), file.errorString())
+                                     .toStdString());
 }
 
 void TXdgAutostartService::AskDesktop(const QStringList& arguments)

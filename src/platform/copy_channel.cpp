@@ -68,7 +68,8 @@ bool PrepareOwnFolder(const QString& path)
 
 QString ClaimName(const QString& programFileName, int number)
 {
-    const QByteArray hash = QCryptographicHash::hash(programFileName.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash =
+        QCryptographicHash::hash(programFileName.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QString::fromLatin1(hash.left(12)) + QLatin1Char('-') + QString::number(number);
 }
 
@@ -131,8 +132,8 @@ QByteArray EncodeAnswer(const TCopyIdentity& id)
 {
     QByteArray frame;
     QDataStream out(&frame, QIODevice::WriteOnly);
-    Versioned(out) << Magic << qint32(AnswerVersion) << id.ClassName << id.HasToolBar << id.HasOwner << id.NoActivate
-                   << id.Caption.left(CaptionLimit) << id.Frame << id.Visible;
+    Versioned(out) << Magic << qint32(AnswerVersion) << id.ClassName << id.HasToolBar << id.HasOwner
+                   << id.NoActivate << id.Caption.left(CaptionLimit) << id.Frame << id.Visible;
     return frame;
 }
 
@@ -146,7 +147,8 @@ bool DecodeAnswer(const QByteArray& frame, TCopyIdentity& id)
     in >> magic >> version;
     if (in.status() != QDataStream::Ok || magic != Magic || version != AnswerVersion)
         return false;
-    in >> id.ClassName >> id.HasToolBar >> id.HasOwner >> id.NoActivate >> id.Caption >> id.Frame >> id.Visible;
+    in >> id.ClassName >> id.HasToolBar >> id.HasOwner >> id.NoActivate >> id.Caption >> id.Frame >>
+        id.Visible;
     id.Caption.truncate(CaptionLimit);
     return in.status() == QDataStream::Ok;
 }
@@ -183,7 +185,8 @@ void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& 
         if (!SameUser(x.Fd, &x.Pid))
             continue;
         // Small frames fit the socket buffer whole.
-        if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
+        if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
+            request.size())
             continue;
         x.Done = false;
     }
@@ -201,7 +204,8 @@ void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& 
         const qint64 left = timeoutMs - clock.elapsed();
         if (waits.isEmpty() || left <= 0)
             break;
-        if (::poll(waits.data(), static_cast<nfds_t>(waits.size()), static_cast<int>(left)) < 0 && errno != EINTR)
+        if (::poll(waits.data(), static_cast<nfds_t>(waits.size()), static_cast<int>(left)) < 0 &&
+            errno != EINTR)
             break;
         for (qsizetype i = 0; i < waits.size(); ++i) {
             if (waits[i].revents == 0)

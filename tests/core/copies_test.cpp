@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NumberCase {
     std::string name;
-    QList<int> shown;      // numbers the other copies' captions show
-    QList<int> claimed;    // numbers claimed by copies that do not answer yet
+    QList<int> shown;   // numbers the other copies' captions show
+    QList<int> claimed; // numbers claimed by copies that do not answer yet
     int expected;
 };
 class CopyNumber : public ::testing::TestWithParam<NumberCase> {};
@@ -88,11 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The new window shares the group's last pixel column.
         PlaceCase{"right_of_one", {100, 50, 400, 300}, {{100, 50, 400, 300}}, {499, 50}},
-        PlaceCase{"right_of_a_group_at_its_top", {0, 0, 400, 300}, {{0, 100, 400, 300}, {399, 40, 400, 300}}, {798, 40}},
+        PlaceCase{"right_of_a_group_at_its_top",
+                  {0, 0, 400, 300},
+                  {{0, 100, 400, 300}, {399, 40, 400, 300}},
+                  {798, 40}},
         PlaceCase{"right_fits_to_the_last_pixel", {0, 0, 400, 300}, {{481, 0, 400, 300}}, {880, 0}},
         PlaceCase{"left_when_the_right_is_full", {0, 0, 400, 300}, {{482, 30, 400, 300}}, {83, 30}},
         PlaceCase{"left_fits_to_the_first_pixel", {0, 0, 400, 300}, {{399, 0, 881, 300}}, {0, 0}},
-        PlaceCase{"down_when_neither_side_has_room", {300, 200, 704, 560}, {{300, 200, 704, 560}}, {300, 220}}),
+        PlaceCase{
+            "down_when_neither_side_has_room", {300, 200, 704, 560}, {{300, 200, 704, 560}}, {300, 220}}),
     NameOf<PlaceCase>);
 
 TEST(Placement, GroupBoxHoldsEveryWindow)
@@ -130,16 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, CopyAndCloseTests,
     ::testing::Values(
         TestCase{"same_program_file", [](TCopyWindow&) {}, true, true},
-        TestCase{"same_name_in_another_folder", [](TCopyWindow& w) { w.ProgramPath = "/home/u/tickwell"; }, true,
-                 false},
+        TestCase{"same_name_in_another_folder", [](TCopyWindow& w) { w.ProgramPath = "/home/u/tickwell"; },
+                 true, false},
         TestCase{"other_file_name", [](TCopyWindow& w) { w.ProgramPath = "/opt/a/tickwell2"; }, false, false},
-        TestCase{"name_differs_in_case", [](TCopyWindow& w) { w.ProgramPath = "/opt/a/Tickwell"; }, false, false},
+        TestCase{"name_differs_in_case", [](TCopyWindow& w) { w.ProgramPath = "/opt/a/Tickwell"; }, false,
+                 false},
         TestCase{"unknown_program", [](TCopyWindow& w) { w.ProgramPath.clear(); }, false, false},
         TestCase{"other_class", [](TCopyWindow& w) { w.ClassName = "TFloatingForm"; }, false, false},
         TestCase{"no_tool_bar_is_still_closed", [](TCopyWindow& w) { w.HasToolBar = false; }, false, true},
         TestCase{"owned_window", [](TCopyWindow& w) { w.HasOwner = true; }, false, false},
-        TestCase{"no_activate_window_is_a_copy_but_not_closed", [](TCopyWindow& w) { w.NoActivate = true; }, true,
-                 false},
+        TestCase{"no_activate_window_is_a_copy_but_not_closed", [](TCopyWindow& w) { w.NoActivate = true; },
+                 true, false},
         TestCase{"own_window_is_listed_never_closed", [](TCopyWindow& w) { w.Own = true; }, true, false}),
     NameOf<TestCase>);
 

@@ -19,13 +19,14 @@ TEST_P(ExecLine, RunsEachArgumentAsItself)
 }
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExecLine,
-    ::testing::Values(ExecCase{"plain_path", {"/opt/tickwell/tickwell", "-autorun"}, "/opt/tickwell/tickwell -autorun"},
-                      ExecCase{"blank_in_path", {"/home/u/My Apps/tickwell", "-autorun"},
-                               "\"/home/u/My Apps/tickwell\" -autorun"},
-                      ExecCase{"quote_dollar_and_backslash",
-                               {"/x/a\"b$c\\d", "-autorun"},
-                               "\"/x/a\\\"b\\$c\\\\d\" -autorun"},
-                      ExecCase{"percent_is_no_field_code", {"/x/100%/tickwell", "-autorun"}, "/x/100%%/tickwell -autorun"}),
+    ::testing::Values(
+        ExecCase{"plain_path", {"/opt/tickwell/tickwell", "-autorun"}, "/opt/tickwell/tickwell -autorun"},
+        ExecCase{"blank_in_path",
+                 {"/home/u/My Apps/tickwell", "-autorun"},
+                 "\"/home/u/My Apps/tickwell\" -autorun"},
+        ExecCase{
+            "quote_dollar_and_backslash", {"/x/a\"b$c\\d", "-autorun"}, "\"/x/a\\\"b\\$c\\\\d\" -autorun"},
+        ExecCase{"percent_is_no_field_code", {"/x/100%/tickwell", "-autorun"}, "/x/100%%/tickwell -autorun"}),
     [](const auto& info) { return info.param.name; });
 
 // The user's and the system's autostart folders in a temporary folder of their own.
@@ -119,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"exact", "[Desktop Entry]\nExec=/opt/tickwell -autorun\n", true},
         EntryCase{"crlf_lines", "[Desktop Entry]\r\nExec=/opt/tickwell -autorun\r\n", true},
         EntryCase{"hidden", "[Desktop Entry]\nExec=/opt/tickwell -autorun\nHidden=true\n", false},
-        EntryCase{"switched_off", "[Desktop Entry]\nExec=/opt/tickwell -autorun\nX-GNOME-Autostart-enabled=false\n",
-                  false},
+        EntryCase{"switched_off",
+                  "[Desktop Entry]\nExec=/opt/tickwell -autorun\nX-GNOME-Autostart-enabled=false\n", false},
         EntryCase{"without_autorun", "[Desktop Entry]\nExec=/opt/tickwell\n", false},
         EntryCase{"other_group", "[Desktop Action x]\nExec=/opt/tickwell -autorun\n", false},
         EntryCase{"garbage", QByteArray("\x00\xff[[=\n=\n", 8), false}, EntryCase{"empty", "", false}),

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +28,8 @@ struct CopyChannel : ::testing::Test {
     QTemporaryDir runtime;
     QString Folder() const { return runtime.path(); }
 
-    std::unique_ptr<ICopyChannel> OpenCopy(int number, const QString& caption, ICopyChannel::TDeliver deliver = {})
+    std::unique_ptr<ICopyChannel> OpenCopy(int number, const QString& caption,
+                                           ICopyChannel::TDeliver deliver = {})
     {
         auto channel = NewLocalCopyChannel(Folder());
         EXPECT_TRUE(channel->ClaimNumber(FileName, number));

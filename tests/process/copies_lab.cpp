@@ -3,10 +3,10 @@
 #include "settings/app_ini.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 void CopyTree(const QString& from, const QString& to)
@@ -41,7 +41,8 @@ TCopiesLab::TCopiesLab()
                      FilePath(folder, QLatin1String(data)));
     }
     QDir().mkpath(root_.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(root_.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(RuntimeFolder());
     channel_ = NewLocalCopyChannel(RuntimeFolder());
 }
@@ -116,7 +117,8 @@ QList<TCopyWindow> TCopiesLab::WaitForCopies(int count, int timeoutMs)
     for (;;) {
         copies = channel_->ListPeers();
         // A copy answers from its settings step on, before its window shows and lands.
-        const bool shown = std::all_of(copies.cbegin(), copies.cend(), [](const TCopyWindow& w) { return w.Visible; });
+        const bool shown =
+            std::all_of(copies.cbegin(), copies.cend(), [](const TCopyWindow& w) { return w.Visible; });
         if ((copies.size() == count && shown) || t.elapsed() > timeoutMs)
             return copies;
         PollPause();
@@ -131,7 +133,8 @@ TCopyWindow TCopiesLab::CopyOf(const QProcess& process)
     return {};
 }
 
-TCopyWindow TCopiesLab::WaitForCaption(const QProcess& process, const QRegularExpression& caption, int timeoutMs)
+TCopyWindow TCopiesLab::WaitForCaption(const QProcess& process, const QRegularExpression& caption,
+                                       int timeoutMs)
 {
     QElapsedTimer t;
     t.start();

@@ -30,7 +30,8 @@ public:
     // answered last. Polls; never sleeps a fixed time.
     QList<TCopyWindow> WaitForCopies(int count, int timeoutMs = 20000);
     // The copy of that process once its caption matches, else a copy with an empty caption.
-    TCopyWindow WaitForCaption(const QProcess& process, const QRegularExpression& caption, int timeoutMs = 10000);
+    TCopyWindow WaitForCaption(const QProcess& process, const QRegularExpression& caption,
+                               int timeoutMs = 10000);
     // The copy of that process as it answers now (empty Name when it does not).
     TCopyWindow CopyOf(const QProcess& process);
     bool Post(const QProcess& process, int number, quint32 wParam, quint32 lParam);

@@ -2,10 +2,10 @@
 #include "core/command_messages.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -30,13 +30,17 @@ int Margin(const TCopyWindow& w)
 QPoint Landed(QPoint asked, const TCopyWindow& w)
 {
     const int m = Margin(w);
-    return {std::clamp(asked.x() - m, 0, 800 - w.Frame.width()), std::clamp(asked.y() - m, 0, 800 - w.Frame.height())};
+    return {std::clamp(asked.x() - m, 0, 800 - w.Frame.width()),
+            std::clamp(asked.y() - m, 0, 800 - w.Frame.height())};
 }
 
 QList<std::pair<QString, QVariant>> Placement(int left, int top)
 {
-    return {{"TMainFormLeft", left}, {"TMainFormTop", top}, {"TMainFormWidth", 300},
-            {"TMainFormHeight", 250}, {"TMainFormState", 0}};
+    return {{"TMainFormLeft", left},
+            {"TMainFormTop", top},
+            {"TMainFormWidth", 300},
+            {"TMainFormHeight", 250},
+            {"TMainFormState", 0}};
 }
 
 QSet<QString> Captions(const QList<TCopyWindow>& copies)
@@ -109,8 +113,10 @@ TEST(Copies, EachCopyKeepsItsOwnStopwatchAndCloseEndsOnlyThisProgramFile)
     ASSERT_EQ(lab.WaitForCopies(3).size(), 3);
     QProcess& again3 = lab.Launch('a');
     ASSERT_EQ(lab.WaitForCopies(4).size(), 4);
-    EXPECT_TRUE(Running1.match(lab.CopyOf(again1).Caption).hasMatch()) << lab.CopyOf(again1).Caption.toStdString();
-    EXPECT_TRUE(Running2.match(lab.CopyOf(again2).Caption).hasMatch()) << lab.CopyOf(again2).Caption.toStdString();
+    EXPECT_TRUE(Running1.match(lab.CopyOf(again1).Caption).hasMatch())
+        << lab.CopyOf(again1).Caption.toStdString();
+    EXPECT_TRUE(Running2.match(lab.CopyOf(again2).Caption).hasMatch())
+        << lab.CopyOf(again2).Caption.toStdString();
     EXPECT_EQ(lab.CopyOf(again3).Caption, "Tickwell #3");
     // Copy 1 is stopped: its readout does not move.
     const QString stopped = lab.CopyOf(again1).Caption;
@@ -150,7 +156,8 @@ TEST(Copies, NumbersOfEndedAndKilledCopiesAreTakenAgain)
     const QStringList before = QDir(lab.RuntimeFolder()).entryList(QDir::System);
     c3.kill();
     c3.waitForFinished();
-    EXPECT_EQ(QDir(lab.RuntimeFolder()).entryList(QDir::System), before) << "the dead copy's socket stays behind";
+    EXPECT_EQ(QDir(lab.RuntimeFolder()).entryList(QDir::System), before)
+        << "the dead copy's socket stays behind";
     EXPECT_EQ(lab.WaitForCopies(2).size(), 2);
     QProcess& c5 = lab.Launch('a');
     ASSERT_EQ(lab.WaitForCopies(3).size(), 3);
@@ -178,8 +185,8 @@ TEST(Copies, FiveStartedAtOnceTakeFiveNumbers)
             copies.append(&lab.Launch('a'));
         const QList<TCopyWindow> found = lab.WaitForCopies(5);
         ASSERT_EQ(found.size(), 5) << "round " << round;
-        EXPECT_EQ(Captions(found), (QSet<QString>{"Tickwell", "Tickwell #2", "Tickwell #3", "Tickwell #4",
-                                                  "Tickwell #5"}))
+        EXPECT_EQ(Captions(found),
+                  (QSet<QString>{"Tickwell", "Tickwell #2", "Tickwell #3", "Tickwell #4", "Tickwell #5"}))
             << "round " << round;
         EXPECT_EQ(lab.RunToEnd('a', {"-close"}), 0);
         for (QProcess* p : copies)
@@ -201,7 +208,8 @@ TEST(Copies, CommandsWithWrongGuardsAreIgnored)
     EXPECT_EQ(copy.state(), QProcess::Running);
     ASSERT_TRUE(lab.Post(copy, CmdClose, CommandGuardW, CommandGuardL));
     EXPECT_EQ(TCopiesLab::WaitForEnd(copy), 0);
-    EXPECT_EQ(SavedValue(lab.FilePath('a', "Data.ini"), "IsStopped"), "0") << "closed as on Exit: the state is saved";
+    EXPECT_EQ(SavedValue(lab.FilePath('a', "Data.ini"), "IsStopped"), "0")
+        << "closed as on Exit: the state is saved";
 }
 
 struct UninstallCase {
