@@ -66,12 +66,12 @@ void TCopies::PlaceBesideCopies(QWidget* form, int down)
     }
     const QString fileName = QFileInfo(programPath_).fileName();
     SetInstanceNumber(ChooseCopyNumber(shown, [&](int k) { return channel_->ClaimNumber(fileName, k); }));
-    if (frames.isEmpty())
-        return;
+    // Copies whose windows have no size yet give nothing to stand beside.
+    const QRect box = GroupBox(frames);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (box.isNull() || !screen)
         return;
-    form->move(PlaceBesideGroup(form->frameGeometry(), GroupBox(frames), screen->availableGeometry(), down));
+    form->move(PlaceBesideGroup(form->frameGeometry(), box, screen->availableGeometry(), down));
 }
 
 bool TCopies::AllowCommandMessages(QWidget* form, ICopyChannel::TDeliver deliver)

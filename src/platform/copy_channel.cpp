@@ -1,5 +1,6 @@
 #include "platform/copy_channel.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -487,6 +488,21 @@ bool TFakeCopyChannel::ClaimNumber(const QString&, int number)
     Claimed->append(number);
     ClaimedNumber = number;
     return true;
+}
+
+std::unique_ptr<TFakeCopyChannel> TFakeCopyChannel::WithCopiesBelow(int number)
+{
+    auto fake = std::make_unique<TFakeCopyChannel>();
+    for (int k = 1; k < number; ++k) {
+        TCopyWindow w;
+        w.Name = QStringLiteral("000000000000-") + QString::number(k);
+        w.ProgramPath = QCoreApplication::applicationFilePath();
+        w.ClassName = CopyClassName;
+        w.HasToolBar = true;
+        w.Caption = k == 1 ? QStringLiteral("Tickwell") : QStringLiteral("Tickwell #") + QString::number(k);
+        fake->Peers.append(w);
+    }
+    return fake;
 }
 
 bool TFakeCopyChannel::Open(TDeliver deliver)

@@ -74,6 +74,9 @@ public:
     QList<TCopyWindow> ListPeers() override { return Peers; }
     bool Post(const QString& peer, int number, quint32 wParam, quint32 lParam) override;
 
+    // Copies of this program numbered 1 to number - 1 are running, so a new window takes `number`.
+    static std::unique_ptr<TFakeCopyChannel> WithCopiesBelow(int number);
+
     QList<TCopyWindow> Peers;
     QList<TPost> Posts;
     QList<int> ClaimsTried;
