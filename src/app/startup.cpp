@@ -4,11 +4,13 @@
 
 #include "core/command_messages.h"
 #include "main/command_event.h"
+#include "main/copies.h"
 #include "main/main_form.h"
 #include "platform/data_folder.h"
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "settings/app_ini.h"
+#include "settings/autostart.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_languages.h"
@@ -78,12 +80,12 @@ void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start)
 
 void RemoveAutostart()
 {
-    // Filled by the autostart code.
+    TAutostart(AutostartService(), IsStoreEdition, QCoreApplication::applicationFilePath()).RemoveAutostart();
 }
 
-void CloseOtherCopies()
+int CloseOtherCopies()
 {
-    // Filled by the copies code.
+    return TCopies(NewCopyChannel(), QCoreApplication::applicationFilePath()).CloseOtherCopies();
 }
 
 int RunProgram(int argc, char** argv)
@@ -96,14 +98,18 @@ int RunProgram(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // Windows of this process meet the other running copies; test windows made elsewhere do not.
+    SetCopyChannelFactory([] { return NewLocalCopyChannel(); });
+
     int result = 0;
     {
         // 1-3. Application object, the user's locale, the title. The units start after it, as
         // fonts, screens and sound output exist only once it does.
         TApplication app(argc, argv);
         QLocale::setDefault(QLocale::system());
+        // No display name: Qt would append it to every caption that does not end in it
+        // ("Tickwell #2 — Tickwell").
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
         QGuiApplication::setDesktopFileName(QStringLiteral(TICKWELL_APP_ID));
         StartUnits(arguments);
 

@@ -16,8 +16,9 @@ const QStringList& UnitTrace();
 // Posts stop, reset, start (in that order, as the flags ask) to the window's own queue.
 void PostStartupCommands(QObject* mainWindow, bool stop, bool reset, bool start);
 
-// Steps that the copies and autostart code provide.
+// Removes this program's start at log-on (the user's entry only).
 void RemoveAutostart();
-void CloseOtherCopies();
+// Posts the close command to every other copy of this program file; returns how many took it.
+int CloseOtherCopies();
 
 int RunProgram(int argc, char** argv);

@@ -10,12 +10,14 @@
 // main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
 // main_form_engine.cpp (start/stop/lap/reset glue), main_form_events.cpp (application events,
 // command messages, the tooltip, errors, exit), main_form_web.cpp (web actions, screenshots),
-// main_form_seams.cpp (steps other areas fill).
+// main_form_copies.cpp (copies, start at log-on).
 
 #include "core/command_serializer.h"
+#include "core/copies.h"
 #include "core/date_time.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
+#include "main/copies.h"
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
@@ -260,6 +262,11 @@ public:
 
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
+    // The other running copies (main_form_copies.cpp). Made on first use with the process's
+    // channel; tests put their own in before ApplySettings. Goes after the final saves, so
+    // this copy's number stays claimed until its state is written.
+    std::unique_ptr<TCopies> Copies;
+    TCopies& CopiesUnit() const;
 
     // Actions (alMain)
     QAction* actCopy;
@@ -378,13 +385,15 @@ private:
     void CreateFloatingMenuItem(QMenu* menu);
     void StoreFloatingOption();
 
-    // Steps whose owners live elsewhere (main_form_seams.cpp).
+    // Copies and start at log-on (main_form_copies.cpp).
     void PlaceBesideCopies();
     bool IsAutostartOn() const;
     void actAutostartExecute();
     void AllowCommandMessages();
+    // Fills the copy list; this window is in it (marked Own) once it has its tool bar.
+    const QList<TCopyWindow>& ListCopyWindows() const;
+
     void BuildLanguageMenu();
-    QList<QRect> ListCopyWindows() const;
 
     QHash<QAction*, int> actionImages_;
     int lapsHeight_ = 193;

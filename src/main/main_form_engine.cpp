@@ -2,6 +2,7 @@
 // the buttons, readouts, caption, metronome and the deferred save.
 #include "main/main_form.h"
 
+#include "core/copies.h"
 #include "core/format_elapsed.h"
 #include "floating/floating_form.h"
 #include "main/laps_view.h"
@@ -179,13 +180,5 @@ void TMainForm::miTimeFormatClick(QAction* sender)
 
 QString TMainForm::CaptionText() const
 {
-    QString caption = QStringLiteral("Tickwell");
-    if (!Watch.IsClear) {
-        const QString readout = lblTime->text();
-        const qsizetype dot = readout.indexOf(QLatin1Char('.'));
-        caption = (dot < 0 ? readout : readout.left(dot)) + QStringLiteral(" - ") + caption;
-    }
-    if (InstanceNumber() > 1)
-        caption += QStringLiteral(" #") + QString::number(InstanceNumber());
-    return caption;
+    return CopyCaption(lblTime->text(), Watch.IsClear, TimeFormat >= 0 && TimeFormat <= 2, InstanceNumber());
 }

@@ -250,7 +250,12 @@ void TMainForm::pnlLapsResize()
 
 QPoint TMainForm::SnapPosition(QPoint proposed) const
 {
-    return SnapWindowPosition(proposed, frameGeometry().size(), WorkAreaOf(this), ListCopyWindows());
+    QList<QRect> others;
+    for (const TCopyWindow& w : ListCopyWindows()) {
+        if (!w.Own)
+            others.append(w.Frame);
+    }
+    return SnapWindowPosition(proposed, frameGeometry().size(), WorkAreaOf(this), others);
 }
 
 void TMainForm::ApplyDpiMetrics()

@@ -28,6 +28,8 @@ struct FloatingTest : ::testing::Test {
         AppIni = &store;
         SetSoundService(&sound);
         SetInstanceNumber(1);
+        // SetInstanceNumber(n) before Start stands for n - 1 copies running.
+        SetCopyChannelFactory([] { return TFakeCopyChannel::WithCopiesBelow(InstanceNumber()); });
     }
     void Start()
     {
@@ -39,6 +41,7 @@ struct FloatingTest : ::testing::Test {
     {
         main.reset();
         SetSoundService(nullptr);
+        SetCopyChannelFactory(nullptr);
         AppIni = nullptr;
     }
     // Shows the floating window at a place away from the work-area edges.

@@ -28,12 +28,19 @@ struct SavedState : ::testing::Test {
     std::unique_ptr<TMainForm> form;
     TLocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
 
-    void SetUp() override { SetSoundService(&sound); }
+    void SetUp() override
+    {
+        SetSoundService(&sound);
+        // A window numbers itself from the copies it finds: SetInstanceNumber(n) before a run
+        // stands for n - 1 copies running.
+        SetCopyChannelFactory([] { return TFakeCopyChannel::WithCopiesBelow(InstanceNumber()); });
+    }
     void TearDown() override
     {
         form.reset();
         AppIni = nullptr;
         SetSoundService(nullptr);
+        SetCopyChannelFactory(nullptr);
         SetInstanceNumber(1);
     }
     // Ends the current run (the window's destroy handler saves) and starts a new one.

@@ -1,0 +1,519 @@
+#include "platform/copy_channel.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+// Frames start with "TKWL"; a query is kind 1, a posted command kind 2 with its three numbers.
+constexpr quint32 Magic = 0x544B574Cu;
+constexpr quint8 KindQuery = 1;
+constexpr quint8 KindPost = 2;
+constexpr quint8 PostTaken = 1;
+constexpr int AnswerVersion = 1;
+constexpr int MaxFrame = 4096;
+constexpr int CaptionLimit = 255;
+// A copy that does not answer within these is left out; its own server thread answers in
+// microseconds when it lives.
+constexpr int ListTimeoutMs = 300;
+constexpr int PostTimeoutMs = 300;
+// A client that sends no whole frame in this time is dropped.
+constexpr int ServeTimeoutMs = 2000;
+
+const QRegularExpression& SocketNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{12}-[0-9]{1,9}$"));
+    return pattern;
+}
+
+QDataStream& Versioned(QDataStream& s)
+{
+    s.setVersion(QDataStream::Qt_6_4);
+    return s;
+}
+
+// Creates the folder when missing; it must be a real folder of this user that no one else may
+// enter. One that is ours with a looser mode is tightened.
+bool PrepareOwnFolder(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QString ClaimName(const QString& programFileName, int number)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(programFileName.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QString::fromLatin1(hash.left(12)) + QLatin1Char('-') + QString::number(number);
+}
+
+bool FillAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (p.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return false;
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
+    return true;
+}
+
+bool SameUser(int fd, pid_t* pid = nullptr)
+{
+    ucred cred{};
+    socklen_t length = sizeof(cred);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    return cred.uid == ::geteuid();
+}
+
+// Removes a socket whose copy is gone. The claim lock tells: a live copy holds it from before
+// its socket exists until after it is gone, so holding it here means no live copy owns the name.
+void RemoveIfStale(const QString& folder, const QString& name)
+{
+    const QByteArray socketPath = QFile::encodeName(folder + QLatin1Char('/') + name);
+    const QByteArray lockPath = socketPath + ".lock";
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            ::unlink(socketPath.constData());
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(socketPath.constData());
+    ::close(fd); // drops the lock
+}
+
+QByteArray EncodeQuery()
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    Versioned(out) << Magic << KindQuery;
+    return frame;
+}
+
+QByteArray EncodePost(int number, quint32 wParam, quint32 lParam)
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    Versioned(out) << Magic << KindPost << qint32(number) << wParam << lParam;
+    return frame;
+}
+
+QByteArray EncodeAnswer(const TCopyIdentity& id)
+{
+    QByteArray frame;
+    QDataStream out(&frame, QIODevice::WriteOnly);
+    Versioned(out) << Magic << qint32(AnswerVersion) << id.ClassName << id.HasToolBar << id.HasOwner
+                   << id.NoActivate << id.Caption.left(CaptionLimit) << id.Frame << id.Visible;
+    return frame;
+}
+
+// Whole and well formed, or false; the text of a peer is not trusted to be either.
+bool DecodeAnswer(const QByteArray& frame, TCopyIdentity& id)
+{
+    QDataStream in(frame);
+    Versioned(in);
+    quint32 magic = 0;
+    qint32 version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != Magic || version != AnswerVersion)
+        return false;
+    in >> id.ClassName >> id.HasToolBar >> id.HasOwner >> id.NoActivate >> id.Caption >> id.Frame >>
+        id.Visible;
+    id.Caption.truncate(CaptionLimit);
+    return in.status() == QDataStream::Ok;
+}
+
+// One request to one peer over a plain non-blocking socket, so many run side by side under
+// one deadline.
+struct TExchange {
+    explicit TExchange(QString name) : Name(std::move(name)) {}
+    QString Name;
+    int Fd = -1;
+    pid_t Pid = 0;
+    QByteArray Answer;
+    bool Refused = false;
+    bool Done = false;
+};
+
+// Sends `request` to each named peer and collects what each sends back until it closes or the
+// deadline passes.
+void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& request, int timeoutMs)
+{
+    for (TExchange& x : peers) {
+        x.Done = true;
+        sockaddr_un address;
+        if (!FillAddress(folder + QLatin1Char('/') + x.Name, address))
+            continue;
+        x.Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (x.Fd < 0)
+            continue;
+        if (::connect(x.Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            // A full backlog (EAGAIN) is a busy copy, not a dead one.
+            x.Refused = errno == ECONNREFUSED || errno == ENOENT;
+            continue;
+        }
+        if (!SameUser(x.Fd, &x.Pid))
+            continue;
+        // Small frames fit the socket buffer whole.
+        if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
+            request.size())
+            continue;
+        x.Done = false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QList<pollfd> waits;
+        QList<TExchange*> owners;
+        for (TExchange& x : peers) {
+            if (!x.Done) {
+                waits.append({x.Fd, POLLIN, 0});
+                owners.append(&x);
+            }
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (waits.isEmpty() || left <= 0)
+            break;
+        if (::poll(waits.data(), static_cast<nfds_t>(waits.size()), static_cast<int>(left)) < 0 &&
+            errno != EINTR)
+            break;
+        for (qsizetype i = 0; i < waits.size(); ++i) {
+            if (waits[i].revents == 0)
+                continue;
+            TExchange& x = *owners[i];
+            char buffer[1024];
+            const ssize_t n = ::recv(x.Fd, buffer, sizeof(buffer), 0);
+            if (n > 0 && x.Answer.size() + n <= MaxFrame)
+                x.Answer.append(buffer, n);
+            else if (n >= 0 || (errno != EAGAIN && errno != EINTR))
+                x.Done = true; // closed, too long or failed
+        }
+    }
+    for (TExchange& x : peers) {
+        if (x.Fd >= 0)
+            ::close(x.Fd);
+        x.Fd = -1;
+    }
+}
+
+QString ProcessProgramPath(pid_t pid)
+{
+    if (pid <= 0)
+        return {};
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+// Answers on a thread of its own, so a copy whose window is busy still says who it is; posted
+// commands go on to the main thread's queue through `deliver`.
+class TServerThread final : public QThread {
+public:
+    TServerThread(QString path, ICopyChannel::TDeliver deliver, QMutex& mutex, const TCopyIdentity& identity)
+        : path_(std::move(path)), deliver_(std::move(deliver)), mutex_(mutex), identity_(identity)
+    {
+    }
+    std::future<bool> Listening() { return listening_.get_future(); }
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        const bool ok = server.listen(path_);
+        listening_.set_value(ok);
+        if (!ok)
+            return;
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [this, &server] {
+            while (QLocalSocket* s = server.nextPendingConnection())
+                Serve(s);
+        });
+        exec();
+    }
+
+private:
+    void Serve(QLocalSocket* s)
+    {
+        QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        if (!SameUser(static_cast<int>(s->socketDescriptor()))) {
+            s->abort();
+            s->deleteLater();
+            return;
+        }
+        QTimer::singleShot(ServeTimeoutMs, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] { Read(s); });
+        if (s->bytesAvailable() > 0)
+            Read(s);
+    }
+
+    void Read(QLocalSocket* s)
+    {
+        QDataStream in(s);
+        Versioned(in);
+        in.startTransaction();
+        quint32 magic = 0;
+        quint8 kind = 0;
+        in >> magic >> kind;
+        qint32 number = 0;
+        quint32 wParam = 0;
+        quint32 lParam = 0;
+        if (kind == KindPost)
+            in >> number >> wParam >> lParam;
+        if (!in.commitTransaction()) {
+            if (s->bytesAvailable() > MaxFrame)
+                s->abort();
+            return;
+        }
+        if (magic != Magic || (kind != KindQuery && kind != KindPost)) {
+            s->abort();
+            return;
+        }
+        if (kind == KindQuery) {
+            QMutexLocker lock(&mutex_);
+            s->write(EncodeAnswer(identity_));
+        } else {
+            if (deliver_)
+                deliver_(number, wParam, lParam);
+            s->write(QByteArray(1, static_cast<char>(PostTaken)));
+        }
+        s->disconnectFromServer();
+    }
+
+    const QString path_;
+    const ICopyChannel::TDeliver deliver_;
+    QMutex& mutex_;
+    const TCopyIdentity& identity_;
+    std::promise<bool> listening_;
+};
+
+class TLocalCopyChannel final : public ICopyChannel {
+public:
+    explicit TLocalCopyChannel(QString folder) : folder_(std::move(folder)) {}
+    ~TLocalCopyChannel() override
+    {
+        Close();
+        if (claimFd_ >= 0)
+            ::close(claimFd_);
+    }
+
+    bool ClaimNumber(const QString& programFileName, int number) override
+    {
+        if (claimFd_ >= 0)
+            return false;
+        // Without a folder nothing can be shared: this copy is on its own.
+        if (folder_.isEmpty())
+            return true;
+        const QString name = ClaimName(programFileName, number);
+        const QByteArray lockPath = QFile::encodeName(Path(name) + QStringLiteral(".lock"));
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !held;
+        }
+        claimFd_ = fd;
+        name_ = name;
+        return true;
+    }
+
+    bool Open(TDeliver deliver) override
+    {
+        if (name_.isEmpty() || server_)
+            return false;
+        const QString path = Path(name_);
+        // Never take a name someone answers on; a refused connection is a dead copy's socket.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(100))
+            return false;
+        QLocalServer::removeServer(path);
+        auto server = std::make_unique<TServerThread>(path, std::move(deliver), mutex_, identity_);
+        std::future<bool> listening = server->Listening();
+        server->start();
+        if (!listening.get()) {
+            server->wait();
+            return false;
+        }
+        server_ = std::move(server);
+        return true;
+    }
+
+    void Close() override
+    {
+        if (!server_)
+            return;
+        server_->quit();
+        server_->wait();
+        server_.reset();
+    }
+
+    void SetIdentity(const TCopyIdentity& identity) override
+    {
+        QMutexLocker lock(&mutex_);
+        identity_ = identity;
+    }
+
+    QList<TCopyWindow> ListPeers() override
+    {
+        QList<TCopyWindow> result;
+        if (folder_.isEmpty())
+            return result;
+        QList<TExchange> peers;
+        const QStringList names = QDir(folder_).entryList(QDir::System | QDir::Files | QDir::Hidden);
+        for (const QString& name : names) {
+            if (name != name_ && SocketNamePattern().match(name).hasMatch())
+                peers.append(TExchange(name));
+        }
+        Exchange(folder_, peers, EncodeQuery(), ListTimeoutMs);
+        for (const TExchange& x : peers) {
+            if (x.Refused) {
+                RemoveIfStale(folder_, x.Name);
+                continue;
+            }
+            TCopyIdentity id;
+            if (!DecodeAnswer(x.Answer, id))
+                continue;
+            result.append(TCopyWindow{x.Name, x.Pid, ProcessProgramPath(x.Pid), id.ClassName, id.HasToolBar,
+                                      id.HasOwner, id.NoActivate, id.Caption, id.Frame, id.Visible, false});
+        }
+        return result;
+    }
+
+    bool Post(const QString& peer, int number, quint32 wParam, quint32 lParam) override
+    {
+        if (folder_.isEmpty() || !SocketNamePattern().match(peer).hasMatch())
+            return false;
+        QList<TExchange> one{TExchange(peer)};
+        Exchange(folder_, one, EncodePost(number, wParam, lParam), PostTimeoutMs);
+        return one.first().Answer == QByteArray(1, static_cast<char>(PostTaken));
+    }
+
+private:
+    QString Path(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
+
+    const QString folder_;
+    int claimFd_ = -1;
+    QString name_;
+    QMutex mutex_;
+    TCopyIdentity identity_;
+    std::unique_ptr<TServerThread> server_;
+};
+
+// Finds nothing and claims everything: a window on its own.
+class TLoneCopyChannel final : public ICopyChannel {
+public:
+    bool ClaimNumber(const QString&, int) override { return true; }
+    bool Open(TDeliver) override { return false; }
+    void Close() override {}
+    void SetIdentity(const TCopyIdentity&) override {}
+    QList<TCopyWindow> ListPeers() override { return {}; }
+    bool Post(const QString&, int, quint32, quint32) override { return false; }
+};
+
+std::function<std::unique_ptr<ICopyChannel>()>& Factory()
+{
+    static std::function<std::unique_ptr<ICopyChannel>()> factory;
+    return factory;
+}
+} // namespace
+
+QString CopyRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString folder = runtime + QStringLiteral("/tickwell");
+        if (PrepareOwnFolder(folder))
+            return folder;
+    }
+    const QString folder = QDir::tempPath() + QStringLiteral("/tickwell-") + QString::number(::geteuid());
+    return PrepareOwnFolder(folder) ? folder : QString();
+}
+
+std::unique_ptr<ICopyChannel> NewLocalCopyChannel(const QString& folder)
+{
+    return std::make_unique<TLocalCopyChannel>(folder);
+}
+
+std::unique_ptr<ICopyChannel> NewCopyChannel()
+{
+    if (Factory())
+        return Factory()();
+    return std::make_unique<TLoneCopyChannel>();
+}
+
+void SetCopyChannelFactory(std::function<std::unique_ptr<ICopyChannel>()> factory)
+{
+    Factory() = std::move(factory);
+}
+
+bool TFakeCopyChannel::ClaimNumber(const QString&, int number)
+{
+    ClaimsTried.append(number);
+    if (ClaimedNumber != 0 || Claimed->contains(number))
+        return false;
+    Claimed->append(number);
+    ClaimedNumber = number;
+    return true;
+}
+
+std::unique_ptr<TFakeCopyChannel> TFakeCopyChannel::WithCopiesBelow(int number)
+{
+    auto fake = std::make_unique<TFakeCopyChannel>();
+    for (int k = 1; k < number; ++k) {
+        TCopyWindow w;
+        w.Name = QStringLiteral("000000000000-") + QString::number(k);
+        w.ProgramPath = QCoreApplication::applicationFilePath();
+        w.ClassName = CopyClassName;
+        w.HasToolBar = true;
+        w.Caption = k == 1 ? QStringLiteral("Tickwell") : QStringLiteral("Tickwell #") + QString::number(k);
+        fake->Peers.append(w);
+    }
+    return fake;
+}
+
+bool TFakeCopyChannel::Open(TDeliver deliver)
+{
+    Deliver = std::move(deliver);
+    Opened = true;
+    return true;
+}
+
+bool TFakeCopyChannel::Post(const QString& peer, int number, quint32 wParam, quint32 lParam)
+{
+    Posts.append({peer, number, wParam, lParam});
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Whether the program starts at log-on, and switching it. The entry runs this program file
+// with " -autorun" (which start-up ignores); an entry that names another path, a moved program
+// file say, does not count. The sandboxed edition cannot see the desktop's choice: it never
+// shows the mark, and switching on asks the desktop.
+#include "platform/autostart.h"
+
+#include <QString>
+
+class TAutostart {
+public:
+    TAutostart(IAutostartService& service, bool storeEdition, QString programPath);
+
+    // The program path followed by " -autorun", as the entry's Exec line.
+    QString AutostartCommand() const;
+    bool IsAutostartOn() const;
+    // Both hand their errors to the background error handler instead of raising them.
+    void AddAutostart();
+    void RemoveAutostart();
+
+private:
+    IAutostartService& service_;
+    const bool storeEdition_;
+    const QString programPath_;
+};
