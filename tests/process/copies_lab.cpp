@@ -1,5 +1,7 @@
 #include "copies_lab.h"
 
+#include "program_runner.h"
+
 #include "settings/app_ini.h"
 
 #include <QDir>
@@ -9,20 +11,6 @@
 #include <algorithm>
 
 namespace {
-void CopyTree(const QString& from, const QString& to)
-{
-    QDir source(from);
-    if (!source.exists())
-        return;
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (fi.isDir())
-            CopyTree(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-    }
-}
-
 void PollPause()
 {
     QThread::msleep(20);
@@ -31,15 +19,8 @@ void PollPause()
 
 TCopiesLab::TCopiesLab()
 {
-    const QFileInfo binary(QStringLiteral(TICKWELL_BINARY));
-    for (char folder : {'a', 'b'}) {
-        QDir().mkpath(FilePath(folder, {}));
-        QFile::copy(binary.filePath(), ProgramPath(folder));
-        QFile(ProgramPath(folder)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const char* data : {"Langs", "Sounds"})
-            CopyTree(binary.absolutePath() + QLatin1Char('/') + QLatin1String(data),
-                     FilePath(folder, QLatin1String(data)));
-    }
+    for (char folder : {'a', 'b'})
+        CopyProgramInto(QFileInfo(ProgramPath(folder)).path());
     QDir().mkpath(root_.filePath(QStringLiteral("runtime")));
     QFile::setPermissions(root_.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -23,14 +23,22 @@ void CopyTree(const QString& from, const QString& to)
 }
 } // namespace
 
-TProgramRunner::TProgramRunner()
+QString CopyProgramInto(const QString& folder)
 {
     const QFileInfo binary(QStringLiteral(TICKWELL_BINARY));
-    QFile::copy(binary.filePath(), ProgramPath());
-    QFile(ProgramPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = folder + QStringLiteral("/tickwell");
+    QDir().mkpath(folder);
+    QFile::copy(binary.filePath(), program);
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const char* data : {"Langs", "Sounds"})
         CopyTree(binary.absolutePath() + QLatin1Char('/') + QLatin1String(data),
-                 FilePath(QLatin1String(data)));
+                 folder + QLatin1Char('/') + QLatin1String(data));
+    return program;
+}
+
+TProgramRunner::TProgramRunner()
+{
+    CopyProgramInto(dir_.path());
 }
 
 QString TProgramRunner::ProgramPath() const

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Copies the built program with its Langs/ and Sounds/ into folder; returns the program's path.
+QString CopyProgramInto(const QString& folder);
+
 class TProgramRunner {
 public:
     TProgramRunner();
