@@ -1,9 +1,12 @@
 #include "program_runner.h"
 
+#include "platform/copy_channel.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -106,8 +109,21 @@ void TProgramRunner::Start(const QStringList& arguments)
 {
     Launch(arguments);
     ASSERT_TRUE(process_->waitForStarted(5000));
-    // The window is up once the loop runs; there is no cheaper signal from outside.
-    QThread::msleep(700);
+    // The program answers on its copies channel from its settings step on and reports its window
+    // shown just before the loop runs. A program run as another user does not answer this one.
+    if (wrapper_.isEmpty()) {
+        auto channel = NewLocalCopyChannel(runtime_.filePath(QStringLiteral("tickwell")));
+        QDeadlineTimer deadline(15000);
+        auto shown = [&] {
+            const QList<TCopyWindow> copies = channel->ListPeers();
+            return std::any_of(copies.cbegin(), copies.cend(),
+                               [](const TCopyWindow& w) { return w.Visible; });
+        };
+        while (!shown() && !deadline.hasExpired() && process_->state() == QProcess::Running)
+            QThread::msleep(20);
+    } else {
+        QThread::msleep(700);
+    }
     ASSERT_EQ(process_->state(), QProcess::Running);
 }
 
