@@ -15,7 +15,8 @@ if [ "${TICKWELL_QUICK:-0}" != 1 ]; then
     echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     BUILD_DIR=build-sanitize BUILD_TYPE=Debug TICKWELL_WERROR=ON TICKWELL_SANITIZE=ON TICKWELL_BENCH=OFF \
         scripts/build.sh
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
+    # verify_asan_link_order=0: the autumn-hour test preloads libfaketime ahead of the runtime.
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0:verify_asan_link_order=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     (cd build-sanitize && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 fi
