@@ -10,8 +10,7 @@ out=$PWD/packaging/screenshots
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-shots.XXXXXX")
 program_pid='' XVFB_PID=''
 cleanup() {
-    [ -z "$program_pid" ] || kill -KILL "$program_pid" 2>/dev/null || true
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

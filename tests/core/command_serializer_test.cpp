@@ -1,21 +1,13 @@
 #include "core/command_serializer.h"
 
-#include <QCoreApplication>
+#include "core_app.h"
+
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // A command that services the event queue in its middle, as a stop waiting for the refresh
 // thread does; whatever was posted before it is taken from the queue there.
 struct SerializerTest : ::testing::Test {

@@ -1,21 +1,13 @@
 #include "core/timer_thread.h"
 
-#include <QCoreApplication>
+#include "core_app.h"
+
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct Counters {
     std::atomic<int> stamps{0};
     int updates = 0; // main thread only

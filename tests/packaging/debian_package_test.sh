@@ -43,8 +43,7 @@ rm -f "$mark"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-deb.XXXXXX")
 installed=0 program_pid='' XVFB_PID=''
 cleanup() {
-    [ -z "$program_pid" ] || kill -KILL "$program_pid" 2>/dev/null || true
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+    stop_started
     if [ "$installed" = 1 ]; then
         if dpkg_with_retry -r tickwell >/dev/null; then rm -f "$mark"; else echo "could not remove the package" >&2; fi
     fi

@@ -10,8 +10,7 @@ build=$1 screenshot=${2:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-installed.XXXXXX")
 program_pid='' XVFB_PID=''
 cleanup() {
-    [ -z "$program_pid" ] || kill -KILL "$program_pid" 2>/dev/null || true
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -26,6 +26,12 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$number")"
 }
 
+# stop_started: kills what a script started and has not ended yet (program_pid, XVFB_PID).
+stop_started() {
+    [ -z "${program_pid:-}" ] || kill -KILL "$program_pid" 2>/dev/null || true
+    [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true
+}
+
 # The visible top-level window of process PID, once it is mapped.
 main_window_of() {
     xdotool search --all --onlyvisible --pid "$1" --name 'Tickwell' 2>/dev/null | head -n1
