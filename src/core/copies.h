@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of running copies: which windows count as copies, which number a new copy
 // takes, where its window goes, and its caption. Pure: finding the copies and claiming a
-// number belong to the copies channel (platform/copy_channel.h) and TCopies (settings/copies.h).
+// number belong to the copies channel (platform/copy_channel.h) and TCopies (main/copies.h).
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -10,19 +10,23 @@
 
 inline const QString CopyClassName = QStringLiteral("TMainForm");
 
-// One copy's main window as another copy sees it.
-struct TCopyWindow {
-    QString Name;        // the channel's name of the copy; empty for this copy's own window
-    qint64 Pid = 0;      // its process
-    QString ProgramPath; // the program file of that process, as the system reports it; empty when unknown
+// What a copy tells the others about its main window (the copies channel's answer).
+struct TCopyIdentity {
     QString ClassName;
     bool HasToolBar = false;
     bool HasOwner = false;
     bool NoActivate = false;
     QString Caption;
     QRect Frame;
-    bool Visible = false;
-    bool Own = false; // this copy's own main window
+    bool Visible = false; // hidden windows count too; a window answers from before it shows
+};
+
+// One copy's main window as another copy sees it: its answer, and who gave it.
+struct TCopyWindow : TCopyIdentity {
+    QString Name;        // the channel's name of the copy; empty for this copy's own window
+    qint64 Pid = 0;      // its process
+    QString ProgramPath; // the program file of that process, as the system reports it; empty when unknown
+    bool Own = false;    // this copy's own main window
 };
 
 // Counts for numbering, placement and snapping: a main window with its tool bar, no owner,

@@ -1,22 +1,30 @@
 #include "core/font_fit.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-int FitFontPointsStepwise(int start, int widthLimit, int height, const TMeasureText& measure)
+namespace {
+bool HasRoom(const QSizeF& e, qreal widthLimit, qreal height)
 {
-    int s = std::clamp(start, MinReadoutPoints, MaxReadoutPoints);
-    for (QSize e = measure(s); e.width() < widthLimit && e.height() < height; e = measure(s)) {
-        if (++s > MaxReadoutPoints) {
-            s = MaxReadoutPoints;
-            break;
-        }
-    }
-    for (QSize e = measure(s); e.width() > widthLimit || e.height() > height; e = measure(s)) {
-        if (--s < MinReadoutPoints) {
-            s = MinReadoutPoints;
-            break;
-        }
-    }
+    return e.width() < widthLimit && e.height() < height;
+}
+
+bool TooBig(const QSizeF& e, qreal widthLimit, qreal height)
+{
+    return e.width() > widthLimit || e.height() > height;
+}
+} // namespace
+
+int FitFontPointsStepwise(int start, qreal widthLimit, qreal height, const TMeasureText& measure)
+{
+    auto grows = [&](int s) { return HasRoom(measure(s), widthLimit, height); };
+    auto tooBig = [&](int s) { return TooBig(measure(s), widthLimit, height); };
+    int s = std::clamp(start, 1, MaxFontPoints);
+    while (s < MaxFontPoints && grows(s))
+        ++s;
+    while (s > MinFontPoints && tooBig(s))
+        --s;
     return s;
 }
 
@@ -54,20 +62,22 @@ template <typename Stop> int FirstStop(int from, int to, int dir, Stop stop)
 }
 } // namespace
 
-int FitFontPoints(int start, int widthLimit, int height, const TMeasureText& measure)
+int FitFontPoints(int start, qreal widthLimit, qreal height, const TMeasureText& measure)
 {
-    auto grows = [&](int s) {
-        const QSize e = measure(s);
-        return e.width() < widthLimit && e.height() < height;
+    // Each measurement may load a font; the two phases ask for their meeting size twice.
+    std::vector<std::pair<int, QSizeF>> measured;
+    auto extent = [&](int s) {
+        for (const auto& [points, e] : measured)
+            if (points == s)
+                return e;
+        return measured.emplace_back(s, measure(s)).second;
     };
-    auto tooBig = [&](int s) {
-        const QSize e = measure(s);
-        return e.width() > widthLimit || e.height() > height;
-    };
-    int s = std::clamp(start, MinReadoutPoints, MaxReadoutPoints);
-    if (s < MaxReadoutPoints && grows(s))
-        s = FirstStop(s, MaxReadoutPoints, +1, [&](int x) { return !grows(x); });
-    if (s > MinReadoutPoints && tooBig(s))
-        s = FirstStop(s, MinReadoutPoints, -1, [&](int x) { return !tooBig(x); });
+    auto grows = [&](int s) { return HasRoom(extent(s), widthLimit, height); };
+    auto tooBig = [&](int s) { return TooBig(extent(s), widthLimit, height); };
+    int s = std::clamp(start, 1, MaxFontPoints);
+    if (s < MaxFontPoints && grows(s))
+        s = FirstStop(s, MaxFontPoints, +1, [&](int x) { return !grows(x); });
+    if (s > MinFontPoints && tooBig(s))
+        s = FirstStop(s, MinFontPoints, -1, [&](int x) { return !tooBig(x); });
     return s;
 }

@@ -1,19 +1,23 @@
 #pragma once
-// The readout's font-size search, apart from any font machinery: the caller measures.
-#include <QSize>
+// The one font-size search (the main readout, the floating readout, any label fitted to its
+// box), apart from any font machinery: the caller measures.
+#include <QSizeF>
 #include <functional>
 
-inline constexpr int MinReadoutPoints = 4;
-inline constexpr int MaxReadoutPoints = 1000;
+inline constexpr int MinFontPoints = 4;
+inline constexpr int MaxFontPoints = 1000;
 
-using TMeasureText = std::function<QSize(int points)>;
+// The text's extent at a point size.
+using TMeasureText = std::function<QSizeF(int points)>;
 
-// Grows from `start` one point at a time while the text (measured at a size) is narrower than
-// `widthLimit` and lower than `height`, then shrinks while it is wider or higher; stays within
-// 4..1000. Both loops always run, so a size that exactly reaches a limit while growing stays.
-int FitFontPointsStepwise(int start, int widthLimit, int height, const TMeasureText& measure);
+// The size a one-point walk reaches: from `start` it grows while the text is narrower than
+// `widthLimit` and lower than `height`, up to 1000 points, then shrinks while it is wider or
+// higher, down to 4; so a size that exactly reaches a limit while growing stays, and a font
+// already under 4 points is only ever grown. Found in a handful of measurements (doubling, then
+// halving the step) for text whose extents do not shrink as the size grows: a first fit in a
+// 4K window would otherwise measure some 500 sizes, each a fresh font load. No size is
+// measured twice.
+int FitFontPoints(int start, qreal widthLimit, qreal height, const TMeasureText& measure);
 
-// The same result in a handful of measurements (doubling, then halving the step), for text
-// whose extents do not shrink as the size grows. A first fit in a 4K window would otherwise
-// measure some 500 sizes, each a fresh font load.
-int FitFontPoints(int start, int widthLimit, int height, const TMeasureText& measure);
+// The one-point walk itself, the reference the fast search is checked against.
+int FitFontPointsStepwise(int start, qreal widthLimit, qreal height, const TMeasureText& measure);

@@ -6,6 +6,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
+#include "shared/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,7 +261,7 @@ void TFloatingForm::LoadSettings()
     move(wa.x() + wa.width() - width(), wa.y() + wa.height() - height());
     const QString p = InstancePrefix();
     if (AppIni) {
-        AppIni->LoadWindowPlacement(this, p + QStringLiteral("TFloatingForm"));
+        LoadWindowPlacement(*AppIni, this, p + QStringLiteral("TFloatingForm"));
         // No maximise button: the window always ends in the normal state.
         if (isMaximized())
             showNormal();
@@ -281,7 +282,7 @@ void TFloatingForm::SaveSettings()
         return;
     const QString p = InstancePrefix();
     TAppIniUpdate batch(*AppIni);
-    AppIni->SaveWindowPlacement(this, p + QStringLiteral("TFloatingForm"));
+    SaveWindowPlacement(*AppIni, this, p + QStringLiteral("TFloatingForm"));
     AppIni->WriteBool(p + QStringLiteral("FloatingOnTop"), stayOnTop_);
 }
 

@@ -42,10 +42,8 @@ const QList<TCopyWindow>& TCopies::ListCopyWindows(const QWidget* own)
 {
     CopyList.clear();
     if (own) {
-        const TCopyIdentity id = IdentityOf(own);
-        CopyList.append(TCopyWindow{QString(), QCoreApplication::applicationPid(), programPath_, id.ClassName,
-                                    id.HasToolBar, id.HasOwner, id.NoActivate, id.Caption, id.Frame,
-                                    id.Visible, true});
+        CopyList.append(
+            TCopyWindow{IdentityOf(own), QString(), QCoreApplication::applicationPid(), programPath_, true});
     }
     for (const TCopyWindow& w : channel_->ListPeers()) {
         if (PassesCopyTest(w, programPath_))

@@ -12,7 +12,6 @@
 #include "shared/vh_lib.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -106,14 +105,10 @@ void TMainForm::FitReadoutFont()
     const int limit = static_cast<int>(lblTime->width() * 0.93);
     const int height = lblTime->height();
     QFont f = lblTime->font();
-    QHash<int, QSize> measured;
     const int size = FitFontPoints(f.pointSize(), limit, height, [&](int points) {
-        auto it = measured.constFind(points);
-        if (it != measured.cend())
-            return *it;
         QFont m = f;
         m.setPointSize(points);
-        return *measured.insert(points, lblTime->TextExtent(text, m));
+        return lblTime->TextExtent(text, m);
     });
     if (size != f.pointSize()) {
         f.setPointSize(size);

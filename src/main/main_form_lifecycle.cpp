@@ -12,6 +12,7 @@
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
+#include "shared/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,7 +124,7 @@ void TMainForm::ApplySettings()
     // 5. Placement: the design centres the window; a stored placement wins.
     CenterOnWorkArea(this);
     if (AppIni)
-        AppIni->LoadWindowPlacement(this, QStringLiteral("TMainForm"));
+        LoadWindowPlacement(*AppIni, this, QStringLiteral("TMainForm"));
     // 6. From here on the copy number, and with it the prefix, is known.
     PlaceBesideCopies();
     const QString P = InstancePrefix();
@@ -235,7 +236,7 @@ void TMainForm::tmrLazySaveSettingsTimer()
                           miShowFloatingWindow->isChecked());
         // In full screen the placement from before it stays stored.
         if (!FullScreen)
-            AppIni->SaveWindowPlacement(this, QStringLiteral("TMainForm"));
+            SaveWindowPlacement(*AppIni, this, QStringLiteral("TMainForm"));
         // The user's choice, not what a short window left of it.
         AppIni->WriteInteger(QStringLiteral("LapsHeight"), WantedLapsHeight());
     } catch (const std::exception& e) {

@@ -404,11 +404,13 @@ public:
                 RemoveIfStale(folder_, x.Name);
                 continue;
             }
-            TCopyIdentity id;
-            if (!DecodeAnswer(x.Answer, id))
+            TCopyWindow w;
+            if (!DecodeAnswer(x.Answer, w))
                 continue;
-            result.append(TCopyWindow{x.Name, x.Pid, ProcessProgramPath(x.Pid), id.ClassName, id.HasToolBar,
-                                      id.HasOwner, id.NoActivate, id.Caption, id.Frame, id.Visible, false});
+            w.Name = x.Name;
+            w.Pid = x.Pid;
+            w.ProgramPath = ProcessProgramPath(x.Pid);
+            result.append(w);
         }
         return result;
     }

@@ -13,17 +13,6 @@
 #include <functional>
 #include <memory>
 
-// What a copy tells the others about its main window.
-struct TCopyIdentity {
-    QString ClassName;
-    bool HasToolBar = false;
-    bool HasOwner = false;
-    bool NoActivate = false;
-    QString Caption;
-    QRect Frame;
-    bool Visible = false; // hidden windows count too; a window answers from before it shows
-};
-
 class ICopyChannel {
 public:
     // Receives a posted command on the channel's own thread.

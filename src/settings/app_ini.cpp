@@ -7,12 +7,9 @@
 #include "settings/ini_document.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWidget>
 #include <QtDebug>
 #include <charconv>
 #include <cmath>
@@ -427,81 +424,30 @@ void TAppIni::WriteList(const QString& prefix, const QStringList& list)
 
 // --- window placement
 
-void TAppIni::SaveWindowPlacement(QWidget* window, const QString& name)
+void TAppIni::WriteWindowPlacement(const QString& name, const TWindowPlacement& placement)
 {
-    if (!window)
-        return;
-    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
     try {
         TAppIniUpdate group(*this);
-        // Height and Width are the client size: the frame is not known before a window is
-        // shown, so the size that comes back must be the one resize() takes.
-        if (window->isMaximized()) {
-            const QRect r = window->normalGeometry();
-            WriteInteger(n + QStringLiteral("Top"), r.top());
-            WriteInteger(n + QStringLiteral("Left"), r.left());
-            WriteInteger(n + QStringLiteral("Height"), r.height());
-            WriteInteger(n + QStringLiteral("Width"), r.width());
-            WriteInteger(n + QStringLiteral("State"), 1);
-        } else {
-            const QPoint p = window->pos();
-            WriteInteger(n + QStringLiteral("Top"), p.y());
-            WriteInteger(n + QStringLiteral("Left"), p.x());
-            WriteInteger(n + QStringLiteral("Height"), window->height());
-            WriteInteger(n + QStringLiteral("Width"), window->width());
-            WriteInteger(n + QStringLiteral("State"), 0);
-        }
+        WriteInteger(name + QStringLiteral("Top"), placement.Rect.top());
+        WriteInteger(name + QStringLiteral("Left"), placement.Rect.left());
+        WriteInteger(name + QStringLiteral("Height"), placement.Rect.height());
+        WriteInteger(name + QStringLiteral("Width"), placement.Rect.width());
+        WriteInteger(name + QStringLiteral("State"), placement.Maximized ? 1 : 0);
     } catch (const std::exception& e) {
         HandleBackgroundError(e);
     }
 }
 
-namespace {
-bool HasMaximizeButton(const QWidget* window)
+TWindowPlacement TAppIni::ReadWindowPlacement(const QString& name, const TWindowPlacement& current,
+                                              const QList<QRect>& workAreas) const
 {
-    const Qt::WindowFlags f = window->windowFlags();
-    if (f.testFlag(Qt::FramelessWindowHint) || (f & Qt::WindowType_Mask) != Qt::Window)
-        return false;
-    if (window->minimumSize() == window->maximumSize())
-        return false;
-    return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(Qt::WindowMaximizeButtonHint);
-}
-} // namespace
-
-void TAppIni::LoadWindowPlacement(QWidget* window, const QString& name)
-{
-    if (!window)
-        return;
-    const QString n = name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
-    if (window->property("CenteredPosition").toBool()) {
-        window->setProperty("CenteredPosition", false);
-        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect work = screen->availableGeometry();
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(work.center());
-            window->move(frame.topLeft());
-        }
-    }
-    const bool maximized = window->isMaximized();
-    const int state = ReadInteger(n + QStringLiteral("State"), maximized ? 1 : 0);
-    if (!maximized) {
-        const int top = ReadInteger(n + QStringLiteral("Top"), window->y());
-        const int left = ReadInteger(n + QStringLiteral("Left"), window->x());
-        const int height = ReadInteger(n + QStringLiteral("Height"), window->height());
-        const int width = ReadInteger(n + QStringLiteral("Width"), window->width());
-        // Whatever the file says, the window lands where a screen shows it.
-        QList<QRect> workAreas;
-        for (const QScreen* screen : QGuiApplication::screens())
-            workAreas << screen->availableGeometry();
-        const QRect placed = PullOntoWorkAreas(left, top, width, height, workAreas);
-        window->move(placed.topLeft());
-        window->resize(placed.size());
-    }
-    if (state != 0 && HasMaximizeButton(window))
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    else
-        window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    const QRect& r = current.Rect;
+    const int top = ReadInteger(name + QStringLiteral("Top"), r.top());
+    const int left = ReadInteger(name + QStringLiteral("Left"), r.left());
+    const int height = ReadInteger(name + QStringLiteral("Height"), r.height());
+    const int width = ReadInteger(name + QStringLiteral("Width"), r.width());
+    return {PullOntoWorkAreas(left, top, width, height, workAreas),
+            ReadInteger(name + QStringLiteral("State"), current.Maximized ? 1 : 0) != 0};
 }
 
 // --- groups

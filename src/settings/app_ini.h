@@ -3,12 +3,20 @@
 // default. Reads come from memory; a write merges this process's changes into the file as it
 // is on disk, under a lock, and replaces the file atomically (TIniDocument holds the text,
 // platform/file_store does the file work). Value types and their text forms live here.
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <exception>
 #include <functional>
 
-class QWidget;
+// A window's place as stored: the frame's position with the client's size (the frame is not
+// known before a window is shown, so the size that comes back must be the one resize()
+// takes), of the restored rectangle when the window is maximised.
+struct TWindowPlacement {
+    QRect Rect;
+    bool Maximized = false;
+};
 
 class TAppIni {
 public:
@@ -53,10 +61,13 @@ public:
     void ReadList(const QString& prefix, QStringList& list) const;
     void WriteList(const QString& prefix, const QStringList& list);
 
-    // A window whose designed position centres it sets the dynamic property "CenteredPosition"
-    // to true; LoadWindowPlacement then centres it on its screen's work area first.
-    void SaveWindowPlacement(QWidget* window, const QString& name = {});
-    void LoadWindowPlacement(QWidget* window, const QString& name = {});
+    // The values name + "Top", "Left", "Height", "Width" and "State", written as one group; an
+    // error goes to HandleBackgroundError. The window side is shared/window_placement.h.
+    void WriteWindowPlacement(const QString& name, const TWindowPlacement& placement);
+    // What is stored, each missing value taken from `current`; whatever the file says, the
+    // rectangle lands on one of the work areas.
+    TWindowPlacement ReadWindowPlacement(const QString& name, const TWindowPlacement& current,
+                                         const QList<QRect>& workAreas) const;
 
     // Writes between BeginUpdate and the matching EndUpdate reach the file as one write.
     void BeginUpdate();

@@ -2,6 +2,7 @@
 // start-up and shut-down.
 #include "shared/vh_lib.h"
 
+#include "core/font_fit.h"
 #include "core/timer_thread.h"
 #include "platform/sound.h"
 #include "platform/system_info.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -139,55 +141,20 @@ void CenterOnWorkArea(QWidget* form)
 
 int FittedFontSize(const QFont& font, const QString& caption, QSize box, bool heightOnly)
 {
-    constexpr int MinSize = 4;
-    constexpr int MaxSize = 1000;
     const QString sample = caption.isEmpty() ? QStringLiteral("gW") : caption;
     int width = box.width();
     if (font.italic())
         width -= width / 5;
+    // Fitting the height only: no text is this wide, so the width never binds.
+    const qreal widthLimit = heightOnly ? std::numeric_limits<qreal>::max() : width;
+    const int start =
+        font.pointSize() > 0 ? font.pointSize() : qMax(MinFontPoints, qRound(font.pointSizeF()));
     QFont probe = font;
-    auto measure = [&](int size) {
+    return FitFontPoints(start, widthLimit, box.height(), [&](int size) {
         probe.setPointSize(size);
         const QFontMetricsF fm(probe);
         return QSizeF(fm.horizontalAdvance(sample), fm.height());
-    };
-    auto roomToGrow = [&](int size) {
-        const QSizeF s = measure(size);
-        return heightOnly ? s.height() < box.height() : s.width() < width && s.height() < box.height();
-    };
-    auto tooBig = [&](int size) {
-        const QSizeF s = measure(size);
-        return heightOnly ? s.height() > box.height() : s.width() > width || s.height() > box.height();
-    };
-    int size = font.pointSize() > 0 ? font.pointSize() : qMax(MinSize, qRound(font.pointSizeF()));
-    size = qMin(size, MaxSize);
-    // Text extents grow with the size, so the first size with no room left, and then the
-    // largest size that fits, are found by halving instead of one point at a time.
-    if (roomToGrow(size)) {
-        int lo = size, hi = MaxSize;
-        if (roomToGrow(hi)) {
-            size = hi;
-        } else {
-            while (hi - lo > 1) {
-                const int mid = lo + (hi - lo) / 2;
-                (roomToGrow(mid) ? lo : hi) = mid;
-            }
-            size = hi;
-        }
-    }
-    if (tooBig(size) && size > MinSize) {
-        int lo = MinSize, hi = size;
-        if (tooBig(lo)) {
-            size = lo;
-        } else {
-            while (hi - lo > 1) {
-                const int mid = lo + (hi - lo) / 2;
-                (tooBig(mid) ? hi : lo) = mid;
-            }
-            size = lo;
-        }
-    }
-    return size;
+    });
 }
 
 void FitLabelFont(QLabel* label, bool heightOnly)

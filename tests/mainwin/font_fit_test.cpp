@@ -33,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"shrinking_from_a_large_size", 300, 400, 1000, 40},
                       FitCase{"a_tiny_box_stays_at_four_points", 30, 10, 5, 4},
                       FitCase{"a_huge_box_stops_at_a_thousand_points", 30, 100000, 100000, 1000},
-                      FitCase{"starting_at_the_maximum_stays", 1000, 100000, 100000, 1000}),
+                      FitCase{"starting_at_the_maximum_stays", 1000, 100000, 100000, 1000},
+                      FitCase{"a_font_under_four_points_is_not_raised_into_a_tiny_box", 2, 10, 5, 2},
+                      FitCase{"a_font_under_four_points_grows_when_there_is_room", 2, 400, 1000, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontFit, GrowsFromTheCurrentSizeNotFromAFixedOne)

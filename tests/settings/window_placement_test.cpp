@@ -1,5 +1,6 @@
 #include "ini_test_util.h"
 #include "settings/app_ini.h"
+#include "shared/window_placement.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -15,6 +16,19 @@ struct WindowPlacement : ::testing::Test {
     void SetUp() override { ini.SetFileName(dir.filePath(QStringLiteral("Data.ini"))); }
 };
 
+TEST_F(WindowPlacement, MissingValuesKeepTheWindowsAndTheRectangleLandsOnAScreen)
+{
+    ini.WriteInteger(QStringLiteral("ToolLeft"), 5000); // right of both screens
+    ini.WriteInteger(QStringLiteral("ToolState"), 1);
+    const QList<QRect> workAreas{QRect(0, 0, 1280, 770), QRect(1280, 0, 1920, 1050)};
+    const TWindowPlacement placed =
+        ini.ReadWindowPlacement(QStringLiteral("Tool"), {QRect(10, 40, 300, 200), false}, workAreas);
+    EXPECT_EQ(placed.Rect, QRect(3200 - 300, 40, 300, 200));
+    EXPECT_TRUE(placed.Maximized);
+    EXPECT_FALSE(ini.ReadWindowPlacement(QStringLiteral("Other"), {QRect(10, 40, 300, 200), false}, workAreas)
+                     .Maximized);
+}
+
 TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas)
 {
     QMainWindow saved;
@@ -23,7 +37,7 @@ TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&saved));
     const QRect before = saved.geometry();
     const QPoint framePos = saved.pos();
-    ini.SaveWindowPlacement(&saved);
+    SaveWindowPlacement(ini, &saved);
     EXPECT_EQ(FileLines(ini.FileName()),
               (QStringList{"[Main]", QStringLiteral("QMainWindowTop=%1").arg(framePos.y()),
                            QStringLiteral("QMainWindowLeft=%1").arg(framePos.x()), "QMainWindowHeight=300",
@@ -31,7 +45,7 @@ TEST_F(WindowPlacement, ANormalWindowComesBackWhereItWas)
 
     QMainWindow loaded;
     loaded.resize(50, 50);
-    ini.LoadWindowPlacement(&loaded);
+    LoadWindowPlacement(ini, &loaded);
     EXPECT_EQ(loaded.pos(), framePos);
     EXPECT_EQ(loaded.size(), before.size());
     EXPECT_FALSE(loaded.isMaximized());
@@ -46,7 +60,7 @@ TEST_F(WindowPlacement, AMaximisedWindowKeepsItsRestoredRectangle)
     const QRect normal = saved.normalGeometry();
     saved.showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isMaximized(); }));
-    ini.SaveWindowPlacement(&saved, QStringLiteral("TMainForm"));
+    SaveWindowPlacement(ini, &saved, QStringLiteral("TMainForm"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormState"), -1), 1);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormTop"), -1), normal.top());
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormLeft"), -1), normal.left());
@@ -54,7 +68,7 @@ TEST_F(WindowPlacement, AMaximisedWindowKeepsItsRestoredRectangle)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 400);
 
     QMainWindow loaded;
-    ini.LoadWindowPlacement(&loaded, QStringLiteral("TMainForm"));
+    LoadWindowPlacement(ini, &loaded, QStringLiteral("TMainForm"));
     EXPECT_TRUE(loaded.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(loaded.size(), QSize(400, 300)); // the size it returns to
 }
@@ -64,12 +78,12 @@ TEST_F(WindowPlacement, AWindowWithoutMaximiseButtonStaysNormal)
     ini.WriteInteger(QStringLiteral("ToolTop"), 10);
     ini.WriteInteger(QStringLiteral("ToolState"), 1);
     QDialog dialog;
-    ini.LoadWindowPlacement(&dialog, QStringLiteral("Tool"));
+    LoadWindowPlacement(ini, &dialog, QStringLiteral("Tool"));
     EXPECT_FALSE(dialog.windowState().testFlag(Qt::WindowMaximized));
     QMainWindow fixed;
     fixed.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint);
-    ini.LoadWindowPlacement(&fixed, QStringLiteral("Tool"));
+    LoadWindowPlacement(ini, &fixed, QStringLiteral("Tool"));
     EXPECT_FALSE(fixed.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(fixed.y(), 10);
 }
@@ -79,7 +93,7 @@ TEST_F(WindowPlacement, ACentredWindowWithNothingStoredIsCentredOnItsWorkArea)
     QMainWindow window;
     window.resize(200, 100);
     window.setProperty("CenteredPosition", true);
-    ini.LoadWindowPlacement(&window, QStringLiteral("TMainForm"));
+    LoadWindowPlacement(ini, &window, QStringLiteral("TMainForm"));
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(window.frameGeometry().center(), work.center());
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("TMainFormTop")));

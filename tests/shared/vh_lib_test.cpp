@@ -1,3 +1,4 @@
+#include "core/font_fit.h"
 #include "core/timer_thread.h"
 #include "platform/desktop_theme.h"
 #include "platform/shell_open.h"
@@ -391,6 +392,52 @@ TEST(VhLibFonts, FittedSizeStopsAtFourAndAtAThousand)
     EXPECT_EQ(FittedFontSize(font, QStringLiteral("00:00"), QSize(2, 2), false), 4);
     EXPECT_EQ(FittedFontSize(font, QStringLiteral("."), QSize(100000, 100000), false), 1000);
 }
+
+// A label's fit goes through the fast search; with real glyph metrics it must land where the
+// one-point walk lands, from any size the label had before.
+struct LabelFitRow {
+    const char* name;
+    const char* caption;
+    QSize box;
+    bool italic;
+    bool heightOnly;
+};
+class VhLibLabelFit : public ::testing::TestWithParam<LabelFitRow> {};
+
+TEST_P(VhLibLabelFit, LandsWhereTheOnePointWalkLands)
+{
+    const LabelFitRow& row = GetParam();
+    const QString caption = QString::fromUtf8(row.caption);
+    const QString measured = caption.isEmpty() ? QStringLiteral("gW") : caption;
+    for (const int start : {1, 3, 9, 40, 300}) {
+        QFont font;
+        font.setPointSize(start);
+        font.setItalic(row.italic);
+        // Italic text leaves a fifth of the width free; height-only fitting ignores the width.
+        const int width = row.italic ? row.box.width() - row.box.width() / 5 : row.box.width();
+        const qreal limit = row.heightOnly ? 1e9 : width;
+        const int walked = FitFontPointsStepwise(start, limit, row.box.height(), [&](int points) {
+            QFont f = font;
+            f.setPointSize(points);
+            const QFontMetricsF fm(f);
+            return QSizeF(fm.horizontalAdvance(measured), fm.height());
+        });
+        EXPECT_EQ(FittedFontSize(font, caption, row.box, row.heightOnly), walked)
+            << "from " << start << " points";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VhLibLabelFit,
+    ::testing::Values(LabelFitRow{"floating readout", "00:12.34", {240, 60}, false, false},
+                      LabelFitRow{"wide box, the height binds", "00:12.34", {2000, 90}, false, false},
+                      LabelFitRow{"tall box, the width binds", "1:02:03:04.5", {150, 700}, false, false},
+                      LabelFitRow{"italic leaves a fifth", "Tickwell", {300, 200}, true, false},
+                      LabelFitRow{
+                          "height only, text wider than the box", "12:34:56.789", {40, 120}, false, true},
+                      LabelFitRow{"empty caption measures a sample", "", {80, 30}, false, false},
+                      LabelFitRow{"box smaller than any size", "00:00", {3, 3}, false, false}),
+    RowName<LabelFitRow>);
 
 TEST(VhLibThreads, StopThreadEndsAPausedThread)
 {
