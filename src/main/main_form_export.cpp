@@ -270,16 +270,8 @@ void TMainForm::LoadResultsText()
     actResetExecute();
     if (ResultLines.isEmpty())
         return;
-    const TLoadedResults loaded = ParseResultsLines(ResultLines);
-    if (!loaded.loaded)
+    if (!Watch.LoadResults(ParseResultsLines(ResultLines)))
         return;
-
-    const TDateTime now = Watch.NowStamp.load();
-    Watch.StartStamp = now - loaded.total;
-    Watch.LapStartStamp = now - loaded.lap;
-    Watch.StopStamp = now;
-    Watch.IsClear = false;
-    Watch.Laps = loaded.laps;
 
     lbAlarmView->setUpdatesEnabled(false);
     lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
