@@ -1,6 +1,35 @@
 #include "core/stopwatch.h"
 
+#include "core/results_text.h"
+#include "core/saved_stamps.h"
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+// The range of dates a stamp can stand for (years 1 to 9999); anything else is damage and
+// reads like a value that is no number.
+constexpr double FirstStamp = -693593.0;
+constexpr double LastStamp = 2958466.0;
+
+bool IsPlausibleStamp(double value)
+{
+    return std::isfinite(value) && value >= FirstStamp && value < LastStamp;
+}
+
+bool IsPlausibleLap(double value)
+{
+    return std::isfinite(value) && value >= 0 && value < LastStamp - FirstStamp;
+}
+
+// Compared in whole milliseconds, as stamps are saved and shown: a hair's difference of two
+// equal stamps is no disorder, and moving one for it would change what is saved again.
+bool Before(TDateTime a, TDateTime b)
+{
+    return RoundToMs(b - a) > 0;
+}
+} // namespace
 
 TStopwatch::TStopwatch(const IClock& clock) : NowStamp(clock.Now()), clock_(clock) {}
 
@@ -17,17 +46,22 @@ void TStopwatch::BeginRun()
         StartStamp = LapStartStamp = StopStamp = now;
         IsClear = false;
         LastTickSecond = 0;
+    } else if (resumeAsRead_) {
+        // Neither the closed time nor the start-up is a pause of a watch that kept running.
+        LastTickSecond = static_cast<quint16>(SecondsField(now - StartStamp));
     } else {
         const double pause = now - StopStamp;
         StartStamp += pause;
         LapStartStamp += pause;
         LastTickSecond = static_cast<quint16>(SecondsField(now - StartStamp));
     }
+    resumeAsRead_ = false;
 }
 
 void TStopwatch::EndRun()
 {
     StopStamp = NowStamp.load();
+    resumeAsRead_ = false;
 }
 
 double TStopwatch::Total() const
@@ -72,17 +106,80 @@ bool TStopwatch::DeleteLap(qsizetype k)
 
 void TStopwatch::Clear()
 {
+    resumeAsRead_ = false;
     Laps.clear();
     IsClear = true;
     ShowDays = false;
     ShowHours = false;
 }
 
-void TStopwatch::RestoreStopped()
+void TStopwatch::TakeLaps(const QList<double>& laps)
+{
+    Laps.clear();
+    Laps.reserve(laps.size());
+    // A lap before the start or beyond any date is damage; laps out of order are put back in
+    // order rather than dropped, so no lap time comes out negative.
+    std::copy_if(laps.begin(), laps.end(), std::back_inserter(Laps), IsPlausibleLap);
+    if (!std::is_sorted(Laps.begin(), Laps.end()))
+        std::sort(Laps.begin(), Laps.end());
+}
+
+bool TStopwatch::LoadSaved(const TSavedStopwatch& saved)
 {
     const TDateTime now = NowStamp.load();
-    const double sinceStop = now - StopStamp;
-    StartStamp += sinceStop;
-    LapStartStamp += sinceStop;
+    const bool running = !saved.IsStopped;
+    auto readings = [&](const TSavedStamp& stamp) -> QList<TDateTime> {
+        if (!IsPlausibleStamp(stamp.Local))
+            return {now};
+        return SavedStampReadings(
+            stamp.Local, IsPlausibleStamp(stamp.Utc) ? std::optional<TDateTime>(stamp.Utc) : std::nullopt);
+    };
+    TRestoredStamps s = ChooseStampReadings(readings(saved.StartTime), readings(saved.StartTimeLap),
+                                            readings(saved.StopTime), now, running);
+    IsClear = saved.IsClear;
+    if (IsClear)
+        s = {now, now, now};
+    if (running) {
+        // A start after now (the clock was set back since) counts from now; the stop of a
+        // running watch is an older event and only saved again.
+        if (Before(now, s.start))
+            s.start = now;
+        if (Before(s.lapStart, s.start))
+            s.lapStart = s.start;
+        else if (Before(now, s.lapStart))
+            s.lapStart = now;
+        StartStamp = s.start;
+        LapStartStamp = s.lapStart;
+        StopStamp = s.stop;
+        // From clear, the start begins at zero as any start from clear does.
+        resumeAsRead_ = !IsClear;
+    } else {
+        // The frozen total and lap stay; the time since the stop, closed time included, is
+        // left out. Stamps out of order freeze at a total of zero and a lap within the total.
+        const TDateTime stop = Before(s.stop, s.start) ? s.start : s.stop;
+        const TDateTime lapStart = Before(s.lapStart, s.start) ? s.start
+                                   : Before(stop, s.lapStart)  ? stop
+                                                               : s.lapStart;
+        const double sinceStop = now - stop;
+        StartStamp = s.start + sinceStop;
+        LapStartStamp = lapStart + sinceStop;
+        StopStamp = now;
+        resumeAsRead_ = false;
+    }
+    TakeLaps(saved.Laps);
+    return running;
+}
+
+bool TStopwatch::LoadResults(const TLoadedResults& results)
+{
+    Clear();
+    if (!results.loaded || !(results.total > 0) || !(results.lap > 0))
+        return false;
+    const TDateTime now = NowStamp.load();
+    StartStamp = now - results.total;
+    LapStartStamp = now - std::min(results.lap, results.total);
     StopStamp = now;
+    IsClear = false;
+    TakeLaps(results.laps);
+    return true;
 }

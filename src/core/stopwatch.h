@@ -7,6 +7,27 @@
 
 #include <QList>
 #include <atomic>
+#include <cmath>
+
+struct TLoadedResults;
+
+// One saved stamp as the settings hold it: the local wall-clock stamp and, beside it, the
+// UTC-based one. NaN stands for a value that is missing or no number.
+struct TSavedStamp {
+    double Local = NAN;
+    double Utc = NAN;
+};
+
+// A saved stopwatch as it was read, unchecked: TStopwatch::LoadSaved decides what a damaged
+// or contradictory record means.
+struct TSavedStopwatch {
+    TSavedStamp StartTime;
+    TSavedStamp StartTimeLap;
+    TSavedStamp StopTime;
+    bool IsClear = true;
+    bool IsStopped = true;
+    QList<double> Laps; // oldest first, as read (NaN where a lap did not read)
+};
 
 class TStopwatch {
 public:
@@ -51,11 +72,24 @@ public:
     // Empties the laps and the layout flags; the stamps keep their values until the next start.
     void Clear();
 
-    // Saved-state restore of a stopped (or clear) watch: the time since the stop is left out.
-    void RestoreStopped();
+    // Takes over a saved stopwatch at NowStamp; call while stopped. A stopped one comes back
+    // at its frozen total and lap, the time since the stop left out. True when it was running:
+    // the caller then starts it, and that start keeps the stamps as read, so the time the
+    // program was closed counts. Whatever was read, start <= lap start <= now (and <= stop
+    // when stopped) and the laps are in order; a stamp that is no date reads as NowStamp, a
+    // lap that is no duration is left out.
+    bool LoadSaved(const TSavedStopwatch& saved);
+    // Replaces the results by loaded ones, stopped at NowStamp: the total and the lap in
+    // progress as given (the lap at most the total), the laps in order. When the total or the
+    // lap is zero the watch is left clear and the result is false. Call while stopped.
+    bool LoadResults(const TLoadedResults& results);
 
     const IClock& Clock() const { return clock_; }
 
 private:
+    void TakeLaps(const QList<double>& laps);
+
     const IClock& clock_;
+    // The next start resumes a saved running watch: its stamps stay as read.
+    bool resumeAsRead_ = false;
 };

@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <stdexcept>
@@ -51,30 +50,20 @@ bool HasExtension(const QString& fileName)
     return QFileInfo(fileName).fileName().contains(QLatin1Char('.'));
 }
 
-// Written to a temporary file beside the target and renamed over it only when complete, so a
-// full disk or a crash never leaves a truncated file in place of an older one.
-void SaveFileAtomically(const QString& fileName, const QByteArray& bytes)
+// Replaced atomically by the file store, so a full disk or a crash never leaves a truncated
+// file in place of an older one; what went wrong is worded for the user.
+void SaveUserFile(const QString& fileName, const QByteArray& bytes)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const QFileInfo info(fileName);
     if (info.exists() && (!info.isFile() || !info.isWritable()))
         RaiseUserError(QObject::tr("Cannot save \"%1\": it is read-only or not a file.").arg(shown));
-    QSaveFile file(fileName);
-    // Unbuffered, because a buffered QSaveFile (Qt 6.4) commits a file cut short when the
-    // disk fills during the final flush; written directly, every short write is seen here.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, file.errorString()));
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, reason));
-        }
-        done += n;
+    try {
+        // Nobody locks the user's files, and two copies may print at once.
+        WriteFileAtomically(fileName, bytes, TTemporaryName::Unique);
+    } catch (const EFileError& e) {
+        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, e.Reason()));
     }
-    if (!file.commit())
-        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, file.errorString()));
 }
 
 QStringList ReadResultsFile(const QString& fileName)
@@ -234,7 +223,7 @@ void TMainForm::SaveResultsFile()
         fileName += QStringLiteral(".txt");
     sdText.FileName = fileName;
     // On failure ResultLines stays filled until the next operation, as after any failed save.
-    SaveFileAtomically(fileName, EncodeResultsFile(ResultLines));
+    SaveUserFile(fileName, EncodeResultsFile(ResultLines));
     sdText.InitialDir = QFileInfo(fileName).absolutePath();
     ResultLines.clear();
 }
@@ -270,16 +259,8 @@ void TMainForm::LoadResultsText()
     actResetExecute();
     if (ResultLines.isEmpty())
         return;
-    const TLoadedResults loaded = ParseResultsLines(ResultLines);
-    if (!loaded.loaded)
+    if (!Watch.LoadResults(ParseResultsLines(ResultLines)))
         return;
-
-    const TDateTime now = Watch.NowStamp.load();
-    Watch.StartStamp = now - loaded.total;
-    Watch.LapStartStamp = now - loaded.lap;
-    Watch.StopStamp = now;
-    Watch.IsClear = false;
-    Watch.Laps = loaded.laps;
 
     lbAlarmView->setUpdatesEnabled(false);
     lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
@@ -344,6 +325,6 @@ void TMainForm::WriteHtmlPage()
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         RaiseUserError(tr("Cannot create the folder \"%1\".")
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
-    SaveFileAtomically(fileName, EncodeResultsPage(BuildResultsPage(page)));
+    SaveUserFile(fileName, EncodeResultsPage(BuildResultsPage(page)));
     ShellOpenService().Open(QUrl::fromLocalFile(fileName));
 }

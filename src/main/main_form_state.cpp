@@ -3,12 +3,12 @@
 // start-up.
 //
 // The engine counts in UTC-based stamps; the file keeps local wall-clock stamps, converted
-// here in both directions, and beside them the UTC stamps themselves ("StartTimeUtc" …),
-// which older versions ignore, so a stamp in the repeated autumn hour reads back as the
-// moment it was. Laps are durations and need neither.
+// here when saved, and beside them the UTC stamps themselves ("StartTimeUtc" …), which older
+// versions ignore, so a stamp in the repeated autumn hour reads back as the moment it was.
+// Reading only gathers the values: TStopwatch::LoadSaved picks the readings and decides what
+// damage means. Laps are durations and need neither.
 #include "main/main_form.h"
 
-#include "core/saved_stamps.h"
 #include "main/laps_view.h"
 #include "main/state_save_schedule.h"
 #include "settings/app_ini.h"
@@ -16,29 +16,14 @@
 
 #include <QAction>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 
 namespace {
-// The range of dates a stamp can stand for (years 1 to 9999); anything else in the file is
-// damage and reads like a value that is no number.
-constexpr double FirstStamp = -693593.0;
-constexpr double LastStamp = 2958466.0;
-
 // The final save at the end may wait a little for another copy, not for a program that
 // keeps the lock: ending must not hang.
 constexpr int FinalSaveLockWaitMs = 300;
-
-bool IsPlausible(double value)
-{
-    return std::isfinite(value) && value >= FirstStamp && value < LastStamp;
-}
-
-bool IsPlausibleDuration(double value)
-{
-    return std::isfinite(value) && std::abs(value) < LastStamp - FirstStamp;
-}
 
 const QString UtcSuffix = QStringLiteral("Utc");
 } // namespace
@@ -77,55 +62,27 @@ void TMainForm::LoadStopwatchState()
     if (!AppIni->LoadError().isEmpty())
         HandleBackgroundError(std::runtime_error(AppIni->LoadError().toStdString()));
     const QString& p = InstancePrefix();
-    const TDateTime now = Watch.NowStamp.load();
-    const bool running = !AppIni->ReadBool(p + QStringLiteral("IsStopped"), true);
-    auto readings = [&](const QString& name) -> QList<TDateTime> {
-        const double local = AppIni->ReadFloat(p + name, NAN);
-        if (!IsPlausible(local))
-            return {now};
-        const double utc = AppIni->ReadFloat(p + name + UtcSuffix, NAN);
-        return SavedStampReadings(local, IsPlausible(utc) ? std::optional<TDateTime>(utc) : std::nullopt);
+    auto stamp = [&](const QString& name) {
+        return TSavedStamp{AppIni->ReadFloat(p + name, NAN), AppIni->ReadFloat(p + name + UtcSuffix, NAN)};
     };
-    const TRestoredStamps stamps =
-        ChooseStampReadings(readings(QStringLiteral("StartTime")), readings(QStringLiteral("StartTimeLap")),
-                            readings(QStringLiteral("StopTime")), now, running);
-    Watch.StartStamp = stamps.start;
-    Watch.LapStartStamp = stamps.lapStart;
-    Watch.StopStamp = stamps.stop;
-    Watch.IsClear = AppIni->ReadBool(p + QStringLiteral("IsClear"), true);
-    if (Watch.IsClear)
-        Watch.StartStamp = Watch.LapStartStamp = Watch.StopStamp = now;
-
-    if (!running) {
-        // The time since the stop, closed time included, is left out: the frozen values stay.
-        Watch.RestoreStopped();
-    } else {
-        // The start stamps stay, so the closed time counts as running time. The start-up is
-        // no pause either: the stamps go back as read, or each restart would move them.
-        const TRestoredStamps read{Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp};
-        const bool wasClear = Watch.IsClear;
-        Watch.StopStamp = now;
-        SetRunning(true);
-        if (!wasClear) {
-            Watch.StartStamp = read.start;
-            Watch.LapStartStamp = read.lapStart;
-            Watch.StopStamp = read.stop;
-            Watch.LastTickSecond = static_cast<quint16>(Watch.CurrentSecond());
-        }
-    }
-
+    TSavedStopwatch saved;
+    saved.StartTime = stamp(QStringLiteral("StartTime"));
+    saved.StartTimeLap = stamp(QStringLiteral("StartTimeLap"));
+    saved.StopTime = stamp(QStringLiteral("StopTime"));
+    saved.IsClear = AppIni->ReadBool(p + QStringLiteral("IsClear"), true);
+    saved.IsStopped = AppIni->ReadBool(p + QStringLiteral("IsStopped"), true);
     // A damaged count can neither fail the start-up nor ask for more laps than there are
-    // values in the file; a lap that is missing or no number is left out, never made up.
+    // values in the file.
     const int count =
         std::clamp(AppIni->ReadInteger(p + QStringLiteral("LapsCount"), 0), 0, AppIni->ValueCount());
-    Watch.Laps.clear();
-    for (int i = 0; i < count; ++i) {
-        const double lap = AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN);
-        if (IsPlausibleDuration(lap))
-            Watch.Laps.append(lap);
-    }
-    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    saved.Laps.reserve(count);
+    for (int i = 0; i < count; ++i)
+        saved.Laps.append(AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN));
 
+    const bool running = Watch.LoadSaved(saved);
+    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    if (running)
+        SetRunning(true);
     UpdateActionStates();
     UpdateDisplay(false);
     RefitReadouts();

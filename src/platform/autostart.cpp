@@ -1,11 +1,12 @@
 #include "platform/autostart.h"
 
+#include "platform/file_store.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace {
@@ -162,7 +163,6 @@ void TXdgAutostartService::WriteUserEntry(const QString& exec)
 {
     const QString path = UserEntryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
     const QByteArray text = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Tickwell\n"
@@ -173,9 +173,12 @@ void TXdgAutostartService::WriteUserEntry(const QString& exec)
                                            "X-GNOME-Autostart-enabled=true\n")
                                 .arg(EscapeValue(exec))
                                 .toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    try {
+        WriteFileAtomically(path, text, TTemporaryName::Unique);
+    } catch (const EFileError& e) {
         throw std::runtime_error(
-            QStringLiteral(" Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
+            QStringLiteral(" Cannot write \"%1\": %2").arg(path, e.Reason()).toStdString());
+    }
 }
 
 void TXdgAutostartService::RemoveUserEntry()

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +21,7 @@ QString Shown(const QString& path)
 
 [[noreturn]] void FailWith(const QString& what, const QString& path, const QString& reason)
 {
-    throw EFileError(QStringLiteral(" %1 %2: %3").arg(what, Shown(path), reason).toStdString());
+    throw EFileError(QStringLiteral(" %1 %2: %3").arg(what, Shown(path), reason), reason);
 }
 
 [[noreturn]] void Fail(const QString& what, const QString& path, int error)
@@ -65,6 +66,31 @@ void SyncFolder(const QString& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Opens the temporary file for target; -1 with errno set when it cannot be made.
+int CreateTemporary(const QString& target, TTemporaryName naming, QString& temporary)
+{
+    if (naming == TTemporaryName::Fixed) {
+        temporary = target + QStringLiteral(".tmp");
+        return ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                      0666);
+    }
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix(6, QLatin1Char('x'));
+        for (QChar& c : suffix)
+            c = QLatin1Char(
+                Letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(Letters) - 1))]);
+        temporary = target + QLatin1Char('.') + suffix;
+        // Exclusive, so neither a file that is there already nor a link planted at the name is
+        // written through.
+        const int fd =
+            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1; // errno is EEXIST
 }
 
 class TFd {
@@ -115,7 +141,7 @@ TFileLock::~TFileLock()
         ::close(fd_); // closing the last descriptor releases the lock
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& data)
+void WriteFileAtomically(const QString& path, const QByteArray& data, TTemporaryName temporaryName)
 {
     QString target = path;
     const QFileInfo info(path);
@@ -136,11 +162,11 @@ void WriteFileAtomically(const QString& path, const QByteArray& data)
         if (::access(targetName.constData(), W_OK) != 0)
             Fail(QStringLiteral("Cannot write file"), target, errno);
     }
-    const QString temporary = target + QStringLiteral(".tmp");
-    const QByteArray tmpName = QFile::encodeName(temporary);
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    QString temporary;
+    const int fd = CreateTemporary(target, temporaryName, temporary);
     if (fd < 0)
         Fail(QStringLiteral("Cannot create file"), temporary, errno);
+    const QByteArray tmpName = QFile::encodeName(temporary);
     if (hadOld)
         ::fchmod(fd, old.st_mode & 07777); // keep the permissions the user gave the file
     if (!WriteAll(fd, data.constData(), data.size()) || ::fsync(fd) != 0) {

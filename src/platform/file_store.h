@@ -9,6 +9,16 @@
 class EFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EFileError(const QString& message, const QString& reason)
+        : std::runtime_error(message.toStdString()), reason_(reason)
+    {
+    }
+    // The cause alone ("Permission denied", "it is not a regular file"), for callers that
+    // word the message themselves; empty when there is none.
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString reason_;
 };
 
 // Another process kept the lock for the whole wait. Nothing was read or written.
@@ -32,12 +42,23 @@ private:
     int fd_ = -1;
 };
 
+// How the temporary file beside the target is named.
+enum class TTemporaryName {
+    // "<name>.tmp": for a file whose writers hold a lock, so a crash leaves at most this one.
+    Fixed,
+    // "<name>.XXXXXX", made exclusively: for files nobody locks, which several copies (or a
+    // file of the user's called "<name>.tmp") may meet at once.
+    Unique,
+};
+
 // Replaces path with data so that the file is either the old one or the new one, whatever
 // happens meanwhile: written to a temporary file beside it, flushed to the disk, renamed over
-// it. A symbolic link is followed and its target replaced. A target that is no regular file,
-// or that this user may not write, is never replaced. Throws EFileError on failure, and the
-// old file is then untouched. Callers hold a lock: the temporary file's name is fixed.
-void WriteFileAtomically(const QString& path, const QByteArray& data);
+// it. A symbolic link is followed and its target replaced; a new file gets the usual rights
+// (umask), a replaced one keeps its own. A target that is no regular file, or that this user
+// may not write, is never replaced. Throws EFileError on failure, and the old file is then
+// untouched and no temporary file is left.
+void WriteFileAtomically(const QString& path, const QByteArray& data,
+                         TTemporaryName temporaryName = TTemporaryName::Fixed);
 
 // Files read here are small; anything larger is damage or not the file it should be.
 inline constexpr qint64 MaxStoredFileSize = 64 * 1024 * 1024;

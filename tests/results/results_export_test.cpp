@@ -26,6 +26,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr qint64 Day = 86400000;
@@ -328,9 +329,46 @@ TEST_F(ExportTest, ADiskThatFillsUpKeepsTheOlderFileWhole)
 
     ASSERT_EQ(errors.size(), 1) << ReadBytes(Path(QStringLiteral("keep.txt"))).size();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("keep.txt")));
+    EXPECT_EQ(errors[0],
+              QStringLiteral("Cannot save \"%1\": File too large").arg(Path(QStringLiteral("keep.txt"))));
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("keep.txt"))), older);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.txt")});
+}
+
+TEST_F(ExportTest, SavingIntoAFolderThatIsGoneTellsTheUserWhy)
+{
+    const QString path = Path(QStringLiteral("gone/results.txt"));
+    Save(path);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("Cannot save \"%1\": No such file or directory").arg(path));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(ExportTest, SavingTouchesNoOtherFileAndKeepsTheFilesRights)
+{
+    const QString path = Path(QStringLiteral("results.txt"));
+    WriteBytes(path, "older");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    // The user's own file, under the name a fixed temporary file would take.
+    WriteBytes(path + QStringLiteral(".tmp"), "mine");
+    Save(path);
+    Save(Path(QStringLiteral("new.txt")));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    EXPECT_EQ(ReadBytes(path), EncodeResultsFile({QStringLiteral("Lap 1\t00:00:00.000\t00:00:00.000")}));
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".tmp")), "mine");
+    auto rights = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(rights(path), 0640u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(rights(Path(QStringLiteral("new.txt"))), 0666u & ~mask) << "a new file gets the usual rights";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("new.txt"), QStringLiteral("results.txt"),
+                           QStringLiteral("results.txt.tmp")}));
 }
 
 TEST_F(ExportTest, PrintingIntoAnUnwritablePlaceShowsAnError)
