@@ -346,6 +346,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The tests' one way in (tests/support/main_form_access.h); they find controls by name.
+    friend class TMainFormTestAccess;
+
     void FormCreate();
     void CreateActions();
     void CreateExportActions();
