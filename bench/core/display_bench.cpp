@@ -1,6 +1,7 @@
 // One display update of the real main window, offscreen: the main thread's work per refresh
 // pass, drawing excluded (painting happens later, in the paint event).
 #include "main/main_form.h"
+#include "support/main_form_access.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -11,13 +12,13 @@ static void BM_UpdateDisplay(benchmark::State& state)
     TMainForm form(clock);
     form.ApplySettings();
     for (int i = 0; i < state.range(0); ++i)
-        form.Watch.Laps.append(i / 86400.0);
-    form.actStartExecute();
+        Access(form).Watch().Laps.append(i / 86400.0);
+    Access(form).actStartExecute();
     for (auto _ : state) {
         clock.AdvanceMs(33);
-        form.Watch.StampNow();
-        form.UpdateDisplay(true);
+        Access(form).Watch().StampNow();
+        Access(form).UpdateDisplay(true);
     }
-    form.actStopExecute();
+    Access(form).actStopExecute();
 }
 BENCHMARK(BM_UpdateDisplay)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);

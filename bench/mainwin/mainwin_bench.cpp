@@ -5,6 +5,7 @@
 #include "main/readout_label.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/main_form_access.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,16 +33,17 @@ void BM_FirstFitIn4KWindow(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), false);
     const QSize box(3840 - 32, 2160 - 60 - 48 - 61 - 200);
+    TReadoutLabel* lblTime = Find<TReadoutLabel>(*form, "lblTime");
     for (auto _ : state) {
         state.PauseTiming();
-        QFont f = form->lblTime->font();
+        QFont f = lblTime->font();
         f.setPointSize(30);
-        form->lblTime->setFont(f);
-        form->lblTime->setGeometry(16, 48, box.width(), box.height());
+        lblTime->setFont(f);
+        lblTime->setGeometry(16, 48, box.width(), box.height());
         state.ResumeTiming();
-        form->pnlTopResize();
+        Access(*form).pnlTopResize();
     }
-    state.counters["points"] = form->lblTime->font().pointSize();
+    state.counters["points"] = lblTime->font().pointSize();
 }
 BENCHMARK(BM_FirstFitIn4KWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -49,15 +51,16 @@ BENCHMARK(BM_FirstFitIn4KWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_RefitAfterLengthChange(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), false);
-    form->lblTime->setGeometry(16, 48, 3808, 1791);
-    form->pnlTopResize();
+    TReadoutLabel* lblTime = Find<TReadoutLabel>(*form, "lblTime");
+    lblTime->setGeometry(16, 48, 3808, 1791);
+    Access(*form).pnlTopResize();
     const QString texts[2] = {QStringLiteral("00:00:00.00"), QStringLiteral("1d 00:00:00.00")};
     int i = 0;
     for (auto _ : state) {
-        form->lblTime->setText(texts[i++ % 2]);
-        form->RefitReadouts();
+        lblTime->setText(texts[i++ % 2]);
+        Access(*form).RefitReadouts();
     }
-    state.counters["points"] = form->lblTime->font().pointSize();
+    state.counters["points"] = lblTime->font().pointSize();
 }
 BENCHMARK(BM_RefitAfterLengthChange)->Unit(benchmark::kMicrosecond);
 
@@ -65,19 +68,20 @@ BENCHMARK(BM_RefitAfterLengthChange)->Unit(benchmark::kMicrosecond);
 void BM_DisplayUpdateWithLaps(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), true);
-    form->actStartExecute();
+    TLapsView* lbAlarmView = Find<TLapsView>(*form, "lbAlarmView");
+    Access(*form).actStartExecute();
     for (int i = 0; i < state.range(0); ++i) {
-        form->Watch.Laps.append(i / 86400.0);
-        form->lbAlarmView->AppendLap();
+        Access(*form).Watch().Laps.append(i / 86400.0);
+        lbAlarmView->AppendLap();
     }
     QCoreApplication::processEvents();
     for (auto _ : state) {
         Clock.AdvanceMs(33);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
         QCoreApplication::processEvents(); // the repaint of what changed
     }
-    form->actStopExecute();
+    Access(*form).actStopExecute();
 }
 BENCHMARK(BM_DisplayUpdateWithLaps)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -85,17 +89,18 @@ BENCHMARK(BM_DisplayUpdateWithLaps)->Arg(0)->Arg(100000)->Unit(benchmark::kMicro
 void BM_ScrollLaps(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), true);
+    TLapsView* lbAlarmView = Find<TLapsView>(*form, "lbAlarmView");
     for (int i = 0; i < 100000; ++i) {
-        form->Watch.Laps.append(i / 86400.0);
-        form->lbAlarmView->AppendLap();
+        Access(*form).Watch().Laps.append(i / 86400.0);
+        lbAlarmView->AppendLap();
     }
     QCoreApplication::processEvents();
-    QScrollBar* bar = form->lbAlarmView->verticalScrollBar();
+    QScrollBar* bar = lbAlarmView->verticalScrollBar();
     int page = 0;
     for (auto _ : state) {
         page = (page + bar->pageStep()) % bar->maximum();
         bar->setValue(page);
-        form->lbAlarmView->viewport()->repaint();
+        lbAlarmView->viewport()->repaint();
     }
 }
 BENCHMARK(BM_ScrollLaps)->Unit(benchmark::kMicrosecond);

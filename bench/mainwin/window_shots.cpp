@@ -5,6 +5,7 @@
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,8 @@ TFakeClock Clock;
 void Pass(TMainForm& form, qint64 ms)
 {
     Clock.AdvanceMs(ms);
-    form.Watch.StampNow();
-    form.UpdateDisplay(false);
+    Access(form).Watch().StampNow();
+    Access(form).UpdateDisplay(false);
 }
 
 void Save(TMainForm& form, const QString& file)
@@ -48,30 +49,30 @@ int main(int argc, char** argv)
         form.ApplySettings();
         form.show();
         (void)QTest::qWaitForWindowExposed(&form);
-        form.actStartExecute();
+        Access(form).actStartExecute();
         for (int s : {12340, 11870, 12990, 12050, 11610}) {
             Pass(form, s);
-            form.actLapExecute();
+            Access(form).actLapExecute();
         }
         Pass(form, 4210);
-        form.actStopExecute();
+        Access(form).actStopExecute();
         QCoreApplication::processEvents();
-        const QRect row = form.lbAlarmView->RowRect(1);
+        const QRect row = Find<TLapsView>(form, "lbAlarmView")->RowRect(1);
         const QPoint on = form.DeleteButtonRect(row).center();
-        QCursor::setPos(form.lbAlarmView->viewport()->mapToGlobal(on));
-        QTest::mouseMove(form.lbAlarmView->viewport(), row.center());
-        QTest::mouseMove(form.lbAlarmView->viewport(), on);
+        QCursor::setPos(Find<TLapsView>(form, "lbAlarmView")->viewport()->mapToGlobal(on));
+        QTest::mouseMove(Find<TLapsView>(form, "lbAlarmView")->viewport(), row.center());
+        QTest::mouseMove(Find<TLapsView>(form, "lbAlarmView")->viewport(), on);
         Save(form, folder + QStringLiteral("/first-start-five-laps-hover%1.png").arg(suffix));
 
         // Narrowed until the tool bar shows images only.
-        form.resize(form.TextButtonWidthLimit - 1, form.height());
+        form.resize(Access(form).TextButtonWidthLimit() - 1, form.height());
         Save(form, folder + QStringLiteral("/narrow-image-only-toolbar%1.png").arg(suffix));
 
         // The night theme.
         form.resize(704, form.height());
-        form.actChangeTheme->trigger();
+        Find<QAction>(form, "actChangeTheme")->trigger();
         Save(form, folder + QStringLiteral("/night%1.png").arg(suffix));
-        form.actChangeTheme->trigger();
+        Find<QAction>(form, "actChangeTheme")->trigger();
     }
     {
         // The whole screen with a total past one day.
@@ -80,13 +81,13 @@ int main(int argc, char** argv)
         form.show();
         (void)QTest::qWaitForWindowExposed(&form);
         form.setGeometry(form.screen()->availableGeometry());
-        form.actStartExecute();
+        Access(form).actStartExecute();
         Pass(form, 3'600'000);
-        form.actLapExecute();
+        Access(form).actLapExecute();
         Pass(form, 86'400'000 - 3'600'000 + 5'250);
-        form.actLapExecute();
+        Access(form).actLapExecute();
         Pass(form, 61'230);
-        form.actStopExecute();
+        Access(form).actStopExecute();
         Save(form, folder + QStringLiteral("/full-size-one-day%1.png").arg(suffix));
     }
     AppIni = nullptr;

@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "core/results_text.h"
 #include "main/main_form.h"
+#include "support/main_form_access.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,15 +16,15 @@ constexpr int LapCount = 100000;
 
 void FillLaps(TMainForm& form, TFakeClock& clock)
 {
-    form.actStartExecute();
+    Access(form).actStartExecute();
     for (int i = 0; i < LapCount; ++i) {
         clock.AdvanceMs(1000 + i % 10);
-        form.Watch.AddLap();
+        Access(form).Watch().AddLap();
     }
     clock.AdvanceMs(500);
-    form.Watch.StampNow();
-    form.actStopExecute();
-    form.UpdateDisplay(false);
+    Access(form).Watch().StampNow();
+    Access(form).actStopExecute();
+    Access(form).UpdateDisplay(false);
 }
 
 void BM_SaveWindowResults(benchmark::State& state)
@@ -34,9 +35,9 @@ void BM_SaveWindowResults(benchmark::State& state)
     FillLaps(form, clock);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("laps.txt"));
-    form.ChooseFile = [&](const TMainForm::TFileDialogState&, bool) { return path; };
+    Access(form).ChooseFile() = [&](const TMainFormTestAccess::TFileDialogState&, bool) { return path; };
     for (auto _ : state)
-        form.actSaveExecute();
+        Access(form).actSaveExecute();
     if (QFile(path).size() < LapCount * 30)
         state.SkipWithError("the file is short");
 }
@@ -50,11 +51,11 @@ void BM_LoadWindowResults(benchmark::State& state)
     FillLaps(form, clock);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("laps.txt"));
-    form.ChooseFile = [&](const TMainForm::TFileDialogState&, bool) { return path; };
-    form.actSaveExecute();
+    Access(form).ChooseFile() = [&](const TMainFormTestAccess::TFileDialogState&, bool) { return path; };
+    Access(form).actSaveExecute();
     for (auto _ : state)
-        form.actLoadExecute();
-    if (form.Watch.Laps.size() != LapCount)
+        Access(form).actLoadExecute();
+    if (Access(form).Watch().Laps.size() != LapCount)
         state.SkipWithError("laps lost");
 }
 BENCHMARK(BM_LoadWindowResults)->Unit(benchmark::kMillisecond);

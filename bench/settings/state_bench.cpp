@@ -4,6 +4,7 @@
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/main_form_access.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,12 +28,12 @@ struct TFixture {
         AppIni = &ini;
         form = std::make_unique<TMainForm>(clock);
         form->ApplySettings();
-        form->actStartExecute();
+        Access(*form).actStartExecute();
         for (int i = 0; i < Laps; ++i) {
             clock.AdvanceMs(1234);
-            form->Watch.AddLap();
+            Access(*form).Watch().AddLap();
         }
-        form->actStopExecute();
+        Access(*form).actStopExecute();
     }
     ~TFixture()
     {
@@ -47,7 +48,7 @@ void BM_SaveStateWith10000Laps(benchmark::State& state)
     TFixture f;
     const quint64 before = f.ini.FileWrites();
     for (auto _ : state)
-        f.form->SaveStopwatchState();
+        Access(*f.form).SaveStopwatchState();
     state.counters["writes"] =
         static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
 }
@@ -56,15 +57,15 @@ BENCHMARK(BM_SaveStateWith10000Laps)->Unit(benchmark::kMillisecond);
 void BM_LoadStateWith10000Laps(benchmark::State& state)
 {
     TFixture f;
-    f.form->SaveStopwatchState();
+    Access(*f.form).SaveStopwatchState();
     for (auto _ : state) {
         TAppIni reopened; // what a new start reads: the file, then the state
         reopened.SetFileName(f.path);
         AppIni = &reopened;
-        f.form->Watch.Laps.clear();
-        f.form->LoadStopwatchState();
+        Access(*f.form).Watch().Laps.clear();
+        Access(*f.form).LoadStopwatchState();
         AppIni = &f.ini;
-        if (f.form->Watch.Laps.size() != Laps)
+        if (Access(*f.form).Watch().Laps.size() != Laps)
             state.SkipWithError("laps lost");
     }
 }
@@ -73,7 +74,7 @@ BENCHMARK(BM_LoadStateWith10000Laps)->Unit(benchmark::kMillisecond);
 void BM_WriteOneValueInto10000(benchmark::State& state)
 {
     TFixture f;
-    f.form->SaveStopwatchState();
+    Access(*f.form).SaveStopwatchState();
     int i = 0;
     for (auto _ : state)
         f.ini.WriteInteger(QStringLiteral("TimeFormat"), ++i % 4);

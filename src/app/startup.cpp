@@ -141,7 +141,7 @@ int RunProgram(int argc, char** argv)
             // 8. The loop; the window shows as it starts.
             // A quit asked for before the loop runs (a signal, or Exit in a box during the settings
             // step) stands: the loop is never entered.
-            if (!quitBeforeLoop && !form.Terminating) {
+            if (!quitBeforeLoop && !form.IsTerminating()) {
                 form.show();
                 looping = true;
                 result = app.exec();

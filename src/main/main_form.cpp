@@ -135,6 +135,7 @@ void TMainForm::CreateMenus()
     miTimeFormat = miOptions->addMenu(tr("Time format"));
     miTimeFormat->setObjectName(QStringLiteral("miTimeFormat"));
     TimeFormatGroup = new QActionGroup(this);
+    TimeFormatGroup->setObjectName(QStringLiteral("TimeFormatGroup"));
     TimeFormatGroup->setExclusive(true);
     const char* captions[4] = {"00:00.000", "00:00.00", "00:00.0", "00:00"};
     for (int i = 0; i < 4; ++i) {
@@ -246,6 +247,7 @@ void TMainForm::CreateToolBar()
     tbBellrise->setFocusPolicy(Qt::NoFocus);
     connect(tbBellrise, &QToolButton::clicked, actBellrise, &QAction::trigger);
     tbBellriseItem = tbrMain->addWidget(tbBellrise);
+    tbBellriseItem->setObjectName(QStringLiteral("tbBellriseItem"));
 
     for (QToolButton* b : {tbCopy, tbSave, tbOpenWebsite, tbPrint, tbBellrise})
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

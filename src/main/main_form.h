@@ -68,11 +68,60 @@ public:
     // Applies the saved options and state, in a fixed order; runs once after construction.
     void ApplySettings();
 
-    // --- engine (main_form_engine.cpp)
+    // Puts the language's texts on the window (main_form_language.cpp).
+    void Translate() override;
+    // Asks the application to end: the loop stops, the window's close handler does not run,
+    // and the destructor saves. The quit signals call it.
+    void actExitExecute();
+    // Exit was asked for; start-up then never enters the loop.
+    bool IsTerminating() const { return Terminating; }
+
+    // --- laps list: moving to TLapsList (main_form_laps.cpp)
+    int LapIndexOfRow(int row) const;
+    TLapRowTexts LapRowTexts(int row) const;
+    void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
+    void lbAlarmViewMouseMove(QPoint pos);
+    void lbAlarmViewMouseLeave();
+    // True when the press deleted a lap.
+    bool lbAlarmViewMouseDown();
+    void lbAlarmViewContextPopup(QPoint pos);
+    void actDeleteExecute();
+    void RepaintRow(int row);
+    // The delete button of a row, in the coordinates of the rectangle given.
+    QRect DeleteButtonRect(const QRect& rowRect) const;
+    bool IsOverDeleteButton(const QRect& rowRect) const;
+    // The right edge of a row's name: it ends before the lap-time column.
+    int LapNameRight() const;
+    // The full name when the row at pos shows it shortened; empty otherwise.
+    QString LapNameToolTip(QPoint pos) const;
+    int ListButtonRightMargin = 6;
+    int ListButtonInset = 4;
+    int HotRow = -1;
+    QImage RowBitmap;
+    // What tests/mainwin/laps_list_test.cpp still reaches directly; private once it moves.
+    TStopwatch Watch;
     void actStartExecute();
+    void actLapExecute();
+    QAction* actDelete;
+    TReadoutLabel* lblTime;
+    TReadoutLabel* lblTimeLap;
+    TLapsView* lbAlarmView;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // The tests' one way in (tests/support/main_form_access.h); they find controls by name.
+    friend class TMainFormTestAccess;
+
+    // --- engine (main_form_engine.cpp)
     void actStopExecute();
     void btnStartClick();
-    void actLapExecute();
     void actResetExecute();
     void miMetronomeOnClick();
     void SetRunning(bool running);
@@ -115,25 +164,6 @@ public:
     int ToolbarItemLeft(QWidget* item) const;
     // The bar's own margin inside its frame, on either side.
     int ToolbarMargin() const;
-
-    // --- laps list (main_form_laps.cpp)
-    int LapIndexOfRow(int row) const;
-    TLapRowTexts LapRowTexts(int row) const;
-    void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
-    void lbAlarmViewMouseMove(QPoint pos);
-    void lbAlarmViewMouseLeave();
-    // True when the press deleted a lap.
-    bool lbAlarmViewMouseDown();
-    void lbAlarmViewContextPopup(QPoint pos);
-    void actDeleteExecute();
-    void RepaintRow(int row);
-    // The delete button of a row, in the coordinates of the rectangle given.
-    QRect DeleteButtonRect(const QRect& rowRect) const;
-    bool IsOverDeleteButton(const QRect& rowRect) const;
-    // The right edge of a row's name: it ends before the lap-time column.
-    int LapNameRight() const;
-    // The full name when the row at pos shows it shortened; empty otherwise.
-    QString LapNameToolTip(QPoint pos) const;
 
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
@@ -201,7 +231,6 @@ public:
     void FloatingSaveSettings();
 
     // --- texts and languages (main_form_language.cpp)
-    void Translate() override;
     void miLanguage1Click(QAction* sender);
 
     // --- web actions and screenshots (main_form_web.cpp)
@@ -216,9 +245,6 @@ public:
     void ApplyOnlineButton();
 
     // --- application events and messages (main_form_events.cpp)
-    // Asks the application to end: the loop stops, the window's close handler does not run,
-    // and the destructor saves.
-    void actExitExecute();
     // Obeys a command message when its guards match; anything else is ignored.
     void aeMainMessage(int number, quint32 wParam, quint32 lParam);
     void aeMainShowHint(const QString& hint, bool& canShow, QPoint hintPos);
@@ -243,7 +269,6 @@ public:
     // errors are logged and written to standard error instead of waiting on a person.
     bool Terminating = false;
 
-    TStopwatch Watch;
     int TimeFormat = 1;
     QString TimeSeparator = QStringLiteral(":");
     std::atomic<int> RefreshInterval{33};
@@ -255,11 +280,6 @@ public:
     int TextButtonWidthLimit = 382;
     int BellriseButtonWidthLimit = 462;
     const TImageList* ButtonImages = nullptr;
-    int ListButtonRightMargin = 6;
-    int ListButtonInset = 4;
-    int HotRow = -1;
-    QImage RowBitmap;
-
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
     // The other running copies (main_form_copies.cpp). Made on first use with the process's
@@ -278,7 +298,6 @@ public:
     QAction* actStop;
     QAction* actLap;
     QAction* actReset;
-    QAction* actDelete;
     QAction* actOpenWebsite;
     QAction* actHomePage;
     QAction* actHelp;
@@ -324,28 +343,17 @@ public:
     QAction* tbBellriseItem; // the tool bar's item holding tbBellrise
 
     QWidget* pnlTop;
-    TReadoutLabel* lblTime;
-    TReadoutLabel* lblTimeLap;
     QPushButton* btnStart;
     QPushButton* btnReset;
     QPushButton* btnExitFullScreen;
     QAction* btnResetAction; // what btnReset runs: actReset while stopped, actLap while running
     TSplitterBar* spltMain;
     QWidget* pnlLaps;
-    TLapsView* lbAlarmView;
     QTimer* tmrSaveResults;
     QTimer* tmrLazySaveSettings;
     QTimer* tmrRecheckAfterShow;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
-    void changeEvent(QEvent* e) override;
-
-private:
+    // --- creation and the handlers nobody outside calls
     void FormCreate();
     void CreateActions();
     void CreateExportActions();

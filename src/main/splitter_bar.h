@@ -5,6 +5,7 @@
 #include <functional>
 
 class TSplitterBar final : public QWidget {
+    Q_OBJECT
 public:
     explicit TSplitterBar(QWidget* parent = nullptr);
     // Neither panel may be dragged below this height.

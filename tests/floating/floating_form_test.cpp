@@ -4,6 +4,7 @@
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,7 @@ struct FloatingTest : ::testing::Test {
     {
         main = std::make_unique<TMainForm>(clock);
         main->ApplySettings();
-        f = main->FloatingForm;
+        f = Access(*main).FloatingForm();
     }
     void TearDown() override
     {
@@ -353,25 +354,25 @@ TEST_F(FloatingTest, ButtonsRunTheActionsOfTheStateAndAreReboundOnEveryChange)
     Start();
     f->show();
     auto bound = [&](TGlyphButton* b) { return std::make_pair(b->BoundAction(), b->Glyph()); };
-    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(main->actStart, 0));
-    EXPECT_EQ(bound(f->btnResetLap), std::make_pair(main->actReset, 3));
+    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(Find<QAction>(*main, "actStart"), 0));
+    EXPECT_EQ(bound(f->btnResetLap), std::make_pair(Find<QAction>(*main, "actReset"), 3));
     EXPECT_FALSE(f->btnResetLap->isEnabled()); // nothing to reset
 
     f->btnStartStop->click();
-    EXPECT_TRUE(main->Watch.Running);
-    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(main->actStop, 2));
-    EXPECT_EQ(bound(f->btnResetLap), std::make_pair(main->actLap, 4));
+    EXPECT_TRUE(Access(*main).Watch().Running);
+    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(Find<QAction>(*main, "actStop"), 2));
+    EXPECT_EQ(bound(f->btnResetLap), std::make_pair(Find<QAction>(*main, "actLap"), 4));
     clock.AdvanceMs(1500);
     f->btnResetLap->click();
-    EXPECT_EQ(main->Watch.Laps.size(), 1);
+    EXPECT_EQ(Access(*main).Watch().Laps.size(), 1);
 
     f->btnStartStop->click();
-    EXPECT_FALSE(main->Watch.Running);
-    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(main->actStart, 0));
+    EXPECT_FALSE(Access(*main).Watch().Running);
+    EXPECT_EQ(bound(f->btnStartStop), std::make_pair(Find<QAction>(*main, "actStart"), 0));
     EXPECT_TRUE(f->btnResetLap->isEnabled());
     f->btnResetLap->click();
-    EXPECT_TRUE(main->Watch.IsClear);
-    EXPECT_EQ(f->lblTime->text(), main->lblTime->text());
+    EXPECT_TRUE(Access(*main).Watch().IsClear);
+    EXPECT_EQ(f->lblTime->text(), Find<TReadoutLabel>(*main, "lblTime")->text());
 }
 
 struct ArrangeCase {
@@ -428,63 +429,63 @@ TEST_F(FloatingTest, AVisibleLargeFloatingReadoutAloneSlowsTheRefresh)
 {
     Start();
     // The main readout small, whatever the window's fit made of it.
-    QFont small = main->lblTime->font();
+    QFont small = Find<TReadoutLabel>(*main, "lblTime")->font();
     small.setPointSize(40);
-    main->lblTime->setFont(small);
+    Find<TReadoutLabel>(*main, "lblTime")->setFont(small);
     f->resize(780, 500);
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     EXPECT_GT(f->lblTime->font().pointSize(), 100);
-    EXPECT_EQ(main->RefreshInterval.load(), 66);
+    EXPECT_EQ(Access(*main).RefreshInterval().load(), 66);
     f->hide();
-    EXPECT_EQ(main->RefreshInterval.load(), 33);
+    EXPECT_EQ(Access(*main).RefreshInterval().load(), 33);
     f->show();
     f->resize(320, 100);
     EXPECT_LE(f->lblTime->font().pointSize(), 100);
-    EXPECT_EQ(main->RefreshInterval.load(), 33);
+    EXPECT_EQ(Access(*main).RefreshInterval().load(), 33);
 }
 
 TEST_F(FloatingTest, TheMenuOptionShowsAndHidesItAndClosingUnchecksIt)
 {
     Start();
-    main->actStartExecute();
+    Access(*main).actStartExecute();
     clock.AdvanceMs(2000);
-    main->Watch.StampNow();
-    main->UpdateDisplay(false);
-    EXPECT_NE(f->lblTime->text(), main->lblTime->text()); // hidden: not fed
+    Access(*main).Watch().StampNow();
+    Access(*main).UpdateDisplay(false);
+    EXPECT_NE(f->lblTime->text(), Find<TReadoutLabel>(*main, "lblTime")->text()); // hidden: not fed
 
-    main->miShowFloatingWindow->trigger();
-    EXPECT_TRUE(main->miShowFloatingWindow->isChecked());
+    Find<QAction>(*main, "miShowFloatingWindow")->trigger();
+    EXPECT_TRUE(Find<QAction>(*main, "miShowFloatingWindow")->isChecked());
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->lblTime->text(), main->lblTime->text());
-    main->tmrLazySaveSettingsTimer(); // the option is stored by the window's deferred save
+    EXPECT_EQ(f->lblTime->text(), Find<TReadoutLabel>(*main, "lblTime")->text());
+    Access(*main).tmrLazySaveSettingsTimer(); // the option is stored by the window's deferred save
     EXPECT_TRUE(store.ReadBool("ShowFloatingWindow", false));
 
     clock.AdvanceMs(1000);
-    main->Watch.StampNow();
-    main->UpdateDisplay(false);
-    EXPECT_EQ(f->lblTime->text(), main->lblTime->text()); // visible: fed
+    Access(*main).Watch().StampNow();
+    Access(*main).UpdateDisplay(false);
+    EXPECT_EQ(f->lblTime->text(), Find<TReadoutLabel>(*main, "lblTime")->text()); // visible: fed
 
     f->pmiClose->trigger();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(main->miShowFloatingWindow->isChecked());
+    EXPECT_FALSE(Find<QAction>(*main, "miShowFloatingWindow")->isChecked());
     EXPECT_NE(f, nullptr);
-    main->actStopExecute();
+    Access(*main).actStopExecute();
 }
 
 TEST_F(FloatingTest, ALongerReadoutIsRefittedIntoTheWindow)
 {
     Start();
-    main->miShowFloatingWindow->trigger();
+    Find<QAction>(*main, "miShowFloatingWindow")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     const int before = f->lblTime->font().pointSize();
-    main->actStartExecute();
+    Access(*main).actStartExecute();
     // Days and hours appear: the text nearly doubles, so even a narrow digits face that was
     // bound by the height before must shrink.
     clock.AdvanceMs((10LL * 24 + 10) * 3600 * 1000);
-    main->Watch.StampNow();
-    main->UpdateDisplay(false);
-    main->actStopExecute();
+    Access(*main).Watch().StampNow();
+    Access(*main).UpdateDisplay(false);
+    Access(*main).actStopExecute();
     ASSERT_GT(f->lblTime->text().size(), 8);
     EXPECT_LT(f->lblTime->font().pointSize(), before);
     const QFontMetrics fm(f->lblTime->font());
@@ -517,8 +518,8 @@ TEST_F(FloatingTest, AStoredShowOptionShowsItAtStartUp)
 {
     store.WriteBool("ShowFloatingWindow", true);
     Start();
-    EXPECT_TRUE(main->miShowFloatingWindow->isChecked());
+    EXPECT_TRUE(Find<QAction>(*main, "miShowFloatingWindow")->isChecked());
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->lblTime->text(), main->lblTime->text());
+    EXPECT_EQ(f->lblTime->text(), Find<TReadoutLabel>(*main, "lblTime")->text());
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,13 +26,13 @@ int main(int argc, char** argv)
         main.move(0, 0);
         main.show();
         if (night)
-            main.SetLightTheme(false);
-        main.miShowFloatingWindow->trigger();
-        main.FloatingForm->move(260, 230);
-        main.actStartExecute();
+            Access(main).SetLightTheme(false);
+        Find<QAction>(main, "miShowFloatingWindow")->trigger();
+        Access(main).FloatingForm()->move(260, 230);
+        Access(main).actStartExecute();
         QTimer::singleShot(6000, &app, &QApplication::quit);
         app.exec();
-        main.actStopExecute();
+        Access(main).actStopExecute();
     }
     SetSoundService(nullptr);
     AppIni = nullptr;

@@ -1,6 +1,7 @@
 // The application-wide handlers: the error path, losing activation, settings changes and the
 // maximise command.
 #include "../ui/main_form_fixture.h"
+#include "support/main_form_access.h"
 
 #include "core/command_messages.h"
 #include "floating/floating_form.h"
@@ -25,7 +26,7 @@ struct AppEvents : TMainFormFixture {
     void SetUp() override
     {
         TMainFormFixture::SetUp();
-        form->ShowError = [this](const QString& text) { shown << text; };
+        Access(*form).ShowError() = [this](const QString& text) { shown << text; };
     }
 };
 
@@ -43,7 +44,7 @@ class ErrorPath : public AppEvents, public ::testing::WithParamInterface<ErrorCa
 
 TEST_P(ErrorPath, ShowsOnlyMessagesThatBeginWithABlankTrimmed)
 {
-    form->aeMainException(std::runtime_error(GetParam().message));
+    Access(*form).aeMainException(std::runtime_error(GetParam().message));
     EXPECT_EQ(shown, GetParam().shown);
 }
 
@@ -58,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Messages, ErrorPath,
 TEST_F(AppEvents, AnErrorWhileABoxIsOpenOrWhileQuittingWaitsOnNobody)
 {
     // The box for the first error is open while a second one comes (a timer in its loop).
-    form->ShowError = [this](const QString& text) {
+    Access(*form).ShowError() = [this](const QString& text) {
         shown << text;
-        form->aeMainException(std::runtime_error(" Cannot lock \"Data.ini.lock\""));
+        Access(*form).aeMainException(std::runtime_error(" Cannot lock \"Data.ini.lock\""));
     };
-    form->aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
+    Access(*form).aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
     EXPECT_EQ(shown, QStringList{"Cannot write \"Data.ini\""});
-    form->Terminating = true;
-    form->aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
+    Access(*form).Terminating() = true;
+    Access(*form).aeMainException(std::runtime_error(" Cannot write \"Data.ini\""));
     EXPECT_EQ(shown.size(), 1);
 }
 
@@ -76,7 +77,7 @@ TEST_F(AppEvents, ABackgroundSaveFailureIsShownOnceAndAnActionsErrorEveryTime)
         HandleBackgroundError(EFileError(" Cannot lock \"Data.ini.lock\""));
     HandleBackgroundError(EFileError(" Cannot write \"Data.ini\""));
     for (int i = 0; i < 2; ++i)
-        form->aeMainException(std::runtime_error(" Cannot save \"laps.txt\""));
+        Access(*form).aeMainException(std::runtime_error(" Cannot save \"laps.txt\""));
     EXPECT_EQ(shown, QStringList({"Cannot lock \"Data.ini.lock\"", "Cannot write \"Data.ini\"",
                                   "Cannot save \"laps.txt\"", "Cannot save \"laps.txt\""}));
 }
@@ -88,11 +89,11 @@ TEST_F(AppEvents, InDebugModeAProvokedErrorLeavesTheExceptionLine)
     SetLogFolder(logs.path());
     DebugMode = true;
     // A results save into a folder nobody may write to, not even root.
-    form->ChooseFile = [](const TMainForm::TFileDialogState&, bool) {
+    Access(*form).ChooseFile() = [](const TMainFormTestAccess::TFileDialogState&, bool) {
         return QStringLiteral("/proc/tickwell-results.txt");
     };
-    form->actStartExecute();
-    form->actSave->trigger();
+    Access(*form).actStartExecute();
+    Find<QAction>(*form, "actSave")->trigger();
     DebugMode = false;
     SetLogFolder(folder);
     ASSERT_EQ(shown.size(), 1);
@@ -108,27 +109,28 @@ TEST_F(AppEvents, LosingActivationWithOneMonitorLeavesFullScreenInBothWindows)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     form->show();
-    form->FloatingForm->show();
-    form->SetFullScreen(true);
-    form->FloatingForm->SetFullScreen(true);
+    Access(*form).FloatingForm()->show();
+    Access(*form).SetFullScreen(true);
+    Access(*form).FloatingForm()->SetFullScreen(true);
     QApplicationStateChangeEvent active(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &active);
-    EXPECT_TRUE(form->FullScreen) << "becoming active changes nothing";
+    EXPECT_TRUE(Access(*form).FullScreen()) << "becoming active changes nothing";
     QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
     QCoreApplication::sendEvent(qApp, &inactive);
-    EXPECT_FALSE(form->FullScreen);
-    EXPECT_FALSE(form->FloatingForm->IsFullScreen());
+    EXPECT_FALSE(Access(*form).FullScreen());
+    EXPECT_FALSE(Access(*form).FloatingForm()->IsFullScreen());
 }
 
 TEST_F(AppEvents, ALocaleChangeRefreshesTheSystemSettingsOnce)
 {
-    form->TimeSeparator = QStringLiteral("x");
+    Access(*form).TimeSeparator() = QStringLiteral("x");
     QEvent locale(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &locale);
-    EXPECT_EQ(form->TimeSeparator, QStringLiteral("x")) << "a burst of changes becomes one refresh, later";
+    EXPECT_EQ(Access(*form).TimeSeparator(), QStringLiteral("x"))
+        << "a burst of changes becomes one refresh, later";
     QCoreApplication::sendEvent(qApp, &locale);
     QTest::qWait(20);
-    EXPECT_EQ(form->TimeSeparator, QStringLiteral(":"));
+    EXPECT_EQ(Access(*form).TimeSeparator(), QStringLiteral(":"));
 }
 
 TEST_F(AppEvents, ACommandMessagePostedToAnyObjectOfTheProgramIsObeyed)
@@ -136,7 +138,7 @@ TEST_F(AppEvents, ACommandMessagePostedToAnyObjectOfTheProgramIsObeyed)
     QObject other;
     QCoreApplication::postEvent(&other, new TCommandEvent(CmdStart, CommandGuardW, CommandGuardL));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->Watch.Running);
+    EXPECT_TRUE(Access(*form).Watch().Running);
 }
 
 struct Maximise : ::testing::Test {
@@ -162,11 +164,11 @@ TEST_F(Maximise, FirstStoresThePendingSaveOfTheNormalPlacement)
     form.ApplySettings();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.tmrLazySaveSettingsTimer();
+    Access(form).tmrLazySaveSettingsTimer();
     form.setGeometry(37, 41, 500, 400);
-    ASSERT_TRUE(form.tmrLazySaveSettings->isActive());
+    ASSERT_TRUE(Find<QTimer>(form, "tmrLazySaveSettings")->isActive());
     form.setWindowState(Qt::WindowMaximized);
-    EXPECT_FALSE(form.tmrLazySaveSettings->isActive());
+    EXPECT_FALSE(Find<QTimer>(form, "tmrLazySaveSettings")->isActive());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 500);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormHeight"), -1), 400);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormLeft"), -1), form.normalGeometry().left());

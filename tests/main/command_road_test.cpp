@@ -1,6 +1,7 @@
 // Commands that arrive while another is being obeyed: the waits inside stop and reset service
 // the event queue, and what comes out of it there must wait its turn.
 #include "../ui/main_form_fixture.h"
+#include "support/main_form_access.h"
 
 #include "app/startup.h"
 #include "core/command_messages.h"
@@ -21,27 +22,27 @@ struct CommandRoad : TMainFormFixture {
     // thread to take its update (no events run here), so a stop now has to service the queue.
     void StartWithTheThreadInHandOver()
     {
-        form->RefreshInterval = 0;
-        const quint64 passes = form->RefreshThread->Passes();
-        form->actStartExecute();
-        while (form->RefreshThread->Passes() == passes)
+        Access(*form).RefreshInterval() = 0;
+        const quint64 passes = Access(*form).RefreshThread()->Passes();
+        Access(*form).actStartExecute();
+        while (Access(*form).RefreshThread()->Passes() == passes)
             std::this_thread::yield();
     }
 };
 
 TEST_F(CommandRoad, AStartPostedBeforeAResetIsObeyedAfterItFromZero)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(5000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     // The start is taken from the queue by the reset's own wait.
     PostStartupCommands(form.get(), false, false, true);
-    form->aeMainMessage(CmdReset, CommandGuardW, CommandGuardL);
-    EXPECT_TRUE(form->Watch.Running);
-    EXPECT_FALSE(form->Watch.IsClear);
-    EXPECT_TRUE(form->Watch.Laps.isEmpty());
-    EXPECT_TRUE(form->actStop->isEnabled());
-    EXPECT_EQ(form->btnStart->text(), form->actStop->text());
+    Access(*form).aeMainMessage(CmdReset, CommandGuardW, CommandGuardL);
+    EXPECT_TRUE(Access(*form).Watch().Running);
+    EXPECT_FALSE(Access(*form).Watch().IsClear);
+    EXPECT_TRUE(Access(*form).Watch().Laps.isEmpty());
+    EXPECT_TRUE(Find<QAction>(*form, "actStop")->isEnabled());
+    EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), Find<QAction>(*form, "actStop")->text());
     Pass(250);
     EXPECT_EQ(Readout(), QStringLiteral("00:00.25"));
 }
@@ -51,18 +52,20 @@ TEST_F(CommandRoad, AStartPostedWhileAStopWaitsForTheRefreshThreadRunsAfterTheSt
     for (int round = 0; round < 20; ++round) {
         StartWithTheThreadInHandOver();
         PostStartupCommands(form.get(), false, false, true);
-        form->actStop->trigger();
-        ASSERT_TRUE(form->Watch.Running) << "round " << round;
-        ASSERT_TRUE(form->actStop->isEnabled()) << "round " << round;
-        ASSERT_FALSE(form->actStart->isEnabled()) << "round " << round;
-        ASSERT_EQ(form->btnStart->text(), form->actStop->text()) << "round " << round;
-        // The resumed thread keeps the readout moving.
-        const quint64 resumed = form->RefreshThread->Passes();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->RefreshThread->Passes() > resumed + 2; }, 5000))
+        Find<QAction>(*form, "actStop")->trigger();
+        ASSERT_TRUE(Access(*form).Watch().Running) << "round " << round;
+        ASSERT_TRUE(Find<QAction>(*form, "actStop")->isEnabled()) << "round " << round;
+        ASSERT_FALSE(Find<QAction>(*form, "actStart")->isEnabled()) << "round " << round;
+        ASSERT_EQ(Find<QPushButton>(*form, "btnStart")->text(), Find<QAction>(*form, "actStop")->text())
             << "round " << round;
-        form->RefreshInterval = 33;
-        form->actStopExecute();
-        ASSERT_TRUE(form->RefreshThread->IsPaused());
+        // The resumed thread keeps the readout moving.
+        const quint64 resumed = Access(*form).RefreshThread()->Passes();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Access(*form).RefreshThread()->Passes() > resumed + 2; }, 5000))
+            << "round " << round;
+        Access(*form).RefreshInterval() = 33;
+        Access(*form).actStopExecute();
+        ASSERT_TRUE(Access(*form).RefreshThread()->IsPaused());
     }
 }
 
@@ -70,11 +73,11 @@ TEST_F(CommandRoad, AQueuedCommandActsOnTheStateOfItsTurn)
 {
     // Lap, still enabled while the stop waits, comes after the stop: a stopped watch takes none.
     StartWithTheThreadInHandOver();
-    QTimer::singleShot(0, form.get(), [this] { form->actLap->trigger(); });
-    form->actStop->trigger();
-    form->RefreshInterval = 33;
-    EXPECT_FALSE(form->Watch.Running);
-    EXPECT_TRUE(form->Watch.Laps.isEmpty());
+    QTimer::singleShot(0, form.get(), [this] { Find<QAction>(*form, "actLap")->trigger(); });
+    Find<QAction>(*form, "actStop")->trigger();
+    Access(*form).RefreshInterval() = 33;
+    EXPECT_FALSE(Access(*form).Watch().Running);
+    EXPECT_TRUE(Access(*form).Watch().Laps.isEmpty());
 }
 
 // Each way of ending the program, with the floating window shown.
@@ -113,7 +116,7 @@ TEST_P(QuitKeepsTheFloatingWindow, OnTheNextStart)
         TMainForm form(clock);
         form.ApplySettings();
         form.show();
-        ASSERT_TRUE(form.FloatingForm->isVisible());
+        ASSERT_TRUE(Access(form).FloatingForm()->isVisible());
         QTimer::singleShot(0, &form, [&form] { GetParam().end(form); });
         // A way that fails to end the loop is seen as exit code 1.
         QTimer::singleShot(5000, &form, [] { QCoreApplication::exit(1); });
@@ -122,23 +125,23 @@ TEST_P(QuitKeepsTheFloatingWindow, OnTheNextStart)
     EXPECT_EQ(store.ReadBool(QStringLiteral("ShowFloatingWindow"), false), GetParam().floatingShownNextTime);
     TMainForm next(clock);
     next.ApplySettings();
-    EXPECT_EQ(next.FloatingForm->isVisible(), GetParam().floatingShownNextTime);
+    EXPECT_EQ(Access(next).FloatingForm()->isVisible(), GetParam().floatingShownNextTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, QuitKeepsTheFloatingWindow,
-    ::testing::Values(QuitCase{"exit_action", [](TMainForm& f) { f.actExit->trigger(); }, true},
-                      QuitCase{"main_window_close_box", [](TMainForm& f) { f.close(); }, true},
-                      QuitCase{"close_command",
-                               [](TMainForm& f) { f.aeMainMessage(CmdClose, CommandGuardW, CommandGuardL); },
-                               true},
-                      // Qt's own quit (a session ending) closes every window first.
-                      QuitCase{"application_quit", [](TMainForm&) { QCoreApplication::quit(); }, true},
-                      QuitCase{"its_own_menu_item_then_exit",
-                               [](TMainForm& f) {
-                                   f.FloatingForm->pmiClose->trigger();
-                                   f.actExitExecute();
-                               },
-                               false}),
+    ::testing::Values(
+        QuitCase{"exit_action", [](TMainForm& f) { Find<QAction>(f, "actExit")->trigger(); }, true},
+        QuitCase{"main_window_close_box", [](TMainForm& f) { f.close(); }, true},
+        QuitCase{"close_command",
+                 [](TMainForm& f) { Access(f).aeMainMessage(CmdClose, CommandGuardW, CommandGuardL); }, true},
+        // Qt's own quit (a session ending) closes every window first.
+        QuitCase{"application_quit", [](TMainForm&) { QCoreApplication::quit(); }, true},
+        QuitCase{"its_own_menu_item_then_exit",
+                 [](TMainForm& f) {
+                     Access(f).FloatingForm()->pmiClose->trigger();
+                     f.actExitExecute();
+                 },
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/autostart.h"
 #include "platform/sound.h"
 #include "settings/instance.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,15 +46,16 @@ struct CopiesForm : ::testing::Test {
         fake->Peers = peers;
         *fake->Claimed = claimedElsewhere;
         channel = fake.get();
-        form->Copies = std::make_unique<TCopies>(std::move(fake), QCoreApplication::applicationFilePath());
+        Access(*form).Copies() =
+            std::make_unique<TCopies>(std::move(fake), QCoreApplication::applicationFilePath());
         form->resize(300, 200);
         form->ApplySettings();
     }
     void Pass(qint64 ms)
     {
         clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
     }
 };
 
@@ -81,7 +83,8 @@ TEST_F(CopiesForm, AloneItIsNumberOneAndStaysWhereItWas)
     form = std::make_unique<TMainForm>(clock);
     auto fake = std::make_unique<TFakeCopyChannel>();
     channel = fake.get();
-    form->Copies = std::make_unique<TCopies>(std::move(fake), QCoreApplication::applicationFilePath());
+    Access(*form).Copies() =
+        std::make_unique<TCopies>(std::move(fake), QCoreApplication::applicationFilePath());
     form->ApplySettings();
     const QPoint restored = form->pos();
     EXPECT_EQ(InstanceNumber(), 1);
@@ -97,7 +100,7 @@ TEST_F(CopiesForm, OtherCopiesSeeItsCaptionAndFrameAsTheyChange)
     EXPECT_EQ(channel->Identity.ClassName, "TMainForm");
     EXPECT_TRUE(channel->Identity.HasToolBar);
     EXPECT_FALSE(channel->Identity.HasOwner);
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(62'450);
     EXPECT_EQ(channel->Identity.Caption, "01:02 - Tickwell #2");
     form->show();
@@ -110,12 +113,12 @@ TEST_F(CopiesForm, OtherCopiesSeeItsCaptionAndFrameAsTheyChange)
 TEST_F(CopiesForm, CaptionKeepsADotTimeSeparator)
 {
     Make({});
-    form->TimeSeparator = QStringLiteral(".");
-    form->actStartExecute();
+    Access(*form).TimeSeparator() = QStringLiteral(".");
+    Access(*form).actStartExecute();
     Pass(62'500);
-    EXPECT_EQ(form->lblTime->text(), "00.01.02.50");
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), "00.01.02.50");
     EXPECT_EQ(form->windowTitle(), "00.01.02 - Tickwell");
-    form->miTimeFormatClick(form->miTimeFormatItems[3]);
+    Access(*form).miTimeFormatClick(Find<QAction>(*form, "miTimeFormat3"));
     EXPECT_EQ(form->windowTitle(), "00.01.02 - Tickwell");
 }
 
@@ -132,10 +135,10 @@ TEST_P(CopiesCommands, ArePostedToTheWindowAndObeyedOnlyWithBothGuards)
     Make({});
     ASSERT_TRUE(channel->Deliver);
     channel->Deliver(GetParam().number, GetParam().w, GetParam().l);
-    EXPECT_FALSE(form->Watch.Running) << "obeyed from the queue, not inside the delivery";
+    EXPECT_FALSE(Access(*form).Watch().Running) << "obeyed from the queue, not inside the delivery";
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Watch.Running, GetParam().obeyed);
-    form->actStopExecute();
+    EXPECT_EQ(Access(*form).Watch().Running, GetParam().obeyed);
+    Access(*form).actStopExecute();
 }
 INSTANTIATE_TEST_SUITE_P(
     Guards, CopiesCommands,
@@ -150,11 +153,11 @@ TEST_F(CopiesForm, AddStartsThisProgramFromItsFolder)
 {
     Make({});
     QStringList started;
-    form->Copies->StartProgram = [&](const QString& program, const QString& folder) {
+    Access(*form).Copies()->StartProgram = [&](const QString& program, const QString& folder) {
         started << program << folder;
         return true;
     };
-    form->tbAdd->click();
+    Find<QToolButton>(*form, "tbAdd")->click();
     const QFileInfo self(QCoreApplication::applicationFilePath());
     EXPECT_EQ(started, (QStringList{self.filePath(), self.absolutePath()}));
 }
@@ -164,17 +167,17 @@ TEST_F(CopiesForm, AutostartCommandFlipsTheEntryAndTheMark)
     TFakeAutostartService autostart;
     SetAutostartService(&autostart);
     Make({});
-    EXPECT_FALSE(form->actAutostart->isChecked());
-    form->actAutostart->trigger();
-    EXPECT_TRUE(form->actAutostart->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "actAutostart")->isChecked());
+    Find<QAction>(*form, "actAutostart")->trigger();
+    EXPECT_TRUE(Find<QAction>(*form, "actAutostart")->isChecked());
     EXPECT_EQ(autostart.UserExec, QCoreApplication::applicationFilePath() + " -autorun");
-    form->actAutostart->trigger();
-    EXPECT_FALSE(form->actAutostart->isChecked());
+    Find<QAction>(*form, "actAutostart")->trigger();
+    EXPECT_FALSE(Find<QAction>(*form, "actAutostart")->isChecked());
     EXPECT_TRUE(autostart.UserExec.isEmpty());
     // An entry of the system's cannot be switched off here: the mark stays.
     autostart.SystemExec = QCoreApplication::applicationFilePath() + " -autorun";
-    form->actAutostart->trigger();
-    EXPECT_TRUE(form->actAutostart->isChecked());
+    Find<QAction>(*form, "actAutostart")->trigger();
+    EXPECT_TRUE(Find<QAction>(*form, "actAutostart")->isChecked());
     SetAutostartService(nullptr);
 }
 

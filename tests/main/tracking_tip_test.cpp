@@ -1,5 +1,6 @@
 // The tracking tooltip: where it lands on a monitor, and the hint events that show and hide it.
 #include "../ui/main_form_fixture.h"
+#include "support/main_form_access.h"
 
 #include "main/app_events.h"
 #include "main/tracking_tip.h"
@@ -55,7 +56,7 @@ struct TrackingTip : TMainFormFixture {
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    TTrackingTip& Tip() { return *form->TipWindow; }
+    TTrackingTip& Tip() { return *Access(*form).TipWindow(); }
     // The pointer comes to rest over a control, as the window system reports it.
     void Hover(QWidget* control)
     {
@@ -68,53 +69,54 @@ struct TrackingTip : TMainFormFixture {
 TEST_F(TrackingTip, ShowHintReplacesTheStandardWindowAndHintHidesIt)
 {
     bool canShow = true;
-    form->aeMainShowHint(QStringLiteral("Copy to Clipboard"), canShow, {200, 150});
+    Access(*form).aeMainShowHint(QStringLiteral("Copy to Clipboard"), canShow, {200, 150});
     EXPECT_FALSE(canShow);
     ASSERT_TRUE(Tip().IsVisible());
     EXPECT_EQ(Tip().Text(), QStringLiteral("Copy to Clipboard"));
     EXPECT_EQ(Tip().Window()->pos(), QPoint(200, 150));
     QLabel* window = Tip().Window();
-    form->aeMainShowHint(QStringLiteral("Copy to Clipboard"), canShow, {300, 150});
+    Access(*form).aeMainShowHint(QStringLiteral("Copy to Clipboard"), canShow, {300, 150});
     EXPECT_EQ(Tip().Window(), window);
     EXPECT_EQ(Tip().Window()->pos(), QPoint(200, 150)) << "the tip already shows it";
 
-    form->aeMainHint();
+    Access(*form).aeMainHint();
     EXPECT_FALSE(Tip().IsVisible());
     EXPECT_TRUE(Tip().Text().isEmpty());
-    EXPECT_EQ(form->aeMain->HintPause, TAppEvents::HintShortPause) << "the next tip follows quickly";
-    form->aeMainHint();
-    EXPECT_EQ(form->aeMain->HintPause, 500);
-    form->aeMainShowHint(QString(), canShow, {0, 0});
+    EXPECT_EQ(Find<TAppEvents>(*form, "aeMain")->HintPause, TAppEvents::HintShortPause)
+        << "the next tip follows quickly";
+    Access(*form).aeMainHint();
+    EXPECT_EQ(Find<TAppEvents>(*form, "aeMain")->HintPause, 500);
+    Access(*form).aeMainShowHint(QString(), canShow, {0, 0});
     EXPECT_FALSE(Tip().IsVisible());
     EXPECT_EQ(Tip().Window(), window) << "the window stays for the next tip";
 }
 
 TEST_F(TrackingTip, HoveringAToolButtonShowsItsHintAfterThePauseAndTheNextFollowsSooner)
 {
-    Hover(form->tbCopy);
+    Hover(Find<QToolButton>(*form, "tbCopy"));
     QTest::qWait(250);
     EXPECT_FALSE(Tip().IsVisible()) << "not before the pause";
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tip().IsVisible(); }, 2000));
-    EXPECT_EQ(Tip().Text(), form->actCopy->toolTip());
+    EXPECT_EQ(Tip().Text(), Find<QAction>(*form, "actCopy")->toolTip());
     EXPECT_FALSE(QToolTip::isVisible());
 
-    Hover(form->tbSave);
+    Hover(Find<QToolButton>(*form, "tbSave"));
     EXPECT_FALSE(Tip().IsVisible()) << "hidden as the mouse reaches the next control";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tip().IsVisible(); }, 200));
-    EXPECT_EQ(Tip().Text(), form->actSave->toolTip());
+    EXPECT_EQ(Tip().Text(), Find<QAction>(*form, "actSave")->toolTip());
 
     // A press cancels the tip; it does not come back on the same control.
-    QTest::mousePress(form->lblTime, Qt::LeftButton);
-    QTest::mouseRelease(form->lblTime, Qt::LeftButton);
+    QTest::mousePress(Find<TReadoutLabel>(*form, "lblTime"), Qt::LeftButton);
+    QTest::mouseRelease(Find<TReadoutLabel>(*form, "lblTime"), Qt::LeftButton);
     QTest::qWait(600);
     EXPECT_FALSE(Tip().IsVisible());
 }
 
 TEST_F(TrackingTip, TheStandardTooltipEventIsSwallowed)
 {
-    const QPoint global = form->tbCopy->mapToGlobal(QPoint(2, 2));
+    const QPoint global = Find<QToolButton>(*form, "tbCopy")->mapToGlobal(QPoint(2, 2));
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), global);
-    QCoreApplication::sendEvent(form->tbCopy, &help);
+    QCoreApplication::sendEvent(Find<QToolButton>(*form, "tbCopy"), &help);
     EXPECT_FALSE(QToolTip::isVisible());
 }
 } // namespace

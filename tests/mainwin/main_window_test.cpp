@@ -10,6 +10,7 @@
 #include "settings/app_ini.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,23 +63,23 @@ struct MainWindow : ::testing::Test {
 TEST_F(MainWindow, FirstStartWithNoStoredSettings)
 {
     Create();
-    EXPECT_EQ(form->ClientWidth(), 704);
-    EXPECT_EQ(form->ClientHeight(), 521);
+    EXPECT_EQ(Access(*form).ClientWidth(), 704);
+    EXPECT_EQ(Access(*form).ClientHeight(), 521);
     const QRect wa = WorkAreaOf(form.get());
     EXPECT_EQ(form->frameGeometry().center().x(), wa.center().x()) << "centred on the work area";
     EXPECT_LE(std::abs(form->frameGeometry().center().y() - wa.center().y()), 1);
-    EXPECT_EQ(form->LapsHeight(), static_cast<int>(521 / 2.8));
-    EXPECT_EQ(form->TimeFormat, 1);
-    EXPECT_TRUE(form->miTimeFormatItems[1]->isChecked());
-    EXPECT_FALSE(form->miMetronomeOn->isChecked());
-    EXPECT_FALSE(form->miShowFloatingWindow->isChecked());
-    ASSERT_NE(form->FloatingForm, nullptr);
-    EXPECT_FALSE(form->FloatingForm->isVisible());
-    EXPECT_FALSE(form->StayOnTop);
-    EXPECT_TRUE(form->Watch.IsClear);
-    EXPECT_TRUE(form->StartupDone);
+    EXPECT_EQ(Access(*form).LapsHeight(), static_cast<int>(521 / 2.8));
+    EXPECT_EQ(Access(*form).TimeFormat(), 1);
+    EXPECT_TRUE(Find<QAction>(*form, "miTimeFormat1")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "miShowFloatingWindow")->isChecked());
+    ASSERT_NE(Access(*form).FloatingForm(), nullptr);
+    EXPECT_FALSE(Access(*form).FloatingForm()->isVisible());
+    EXPECT_FALSE(Access(*form).StayOnTop());
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
+    EXPECT_TRUE(Access(*form).StartupDone());
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("FirstStarted"), false)) << "written once";
-    EXPECT_EQ(form->lblTime->font().family(), DigitsFontName());
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->font().family(), DigitsFontName());
 }
 
 TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)
@@ -91,51 +92,52 @@ TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)
     // Taller than the client allows: the panel rule, the last step, cuts it back.
     ini.WriteInteger(QStringLiteral("LapsHeight"), 5000);
     Create();
-    EXPECT_EQ(form->TimeFormat, 3);
-    EXPECT_TRUE(form->miTimeFormatItems[3]->isChecked());
-    EXPECT_TRUE(form->miMetronomeOn->isChecked());
-    EXPECT_TRUE(form->miShowFloatingWindow->isChecked());
-    EXPECT_TRUE(form->FloatingForm->isVisible());
-    EXPECT_TRUE(form->StayOnTop);
+    EXPECT_EQ(Access(*form).TimeFormat(), 3);
+    EXPECT_TRUE(Find<QAction>(*form, "miTimeFormat3")->isChecked());
+    EXPECT_TRUE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
+    EXPECT_TRUE(Find<QAction>(*form, "miShowFloatingWindow")->isChecked());
+    EXPECT_TRUE(Access(*form).FloatingForm()->isVisible());
+    EXPECT_TRUE(Access(*form).StayOnTop());
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
-    const int allowed = form->ClientHeight() - form->spltMain->height() - form->tbrMain->sizeHint().height() -
-                        form->spltMain->MinSize;
-    EXPECT_EQ(form->LapsHeight(), allowed);
-    EXPECT_EQ(form->pnlTop->height(), form->spltMain->MinSize);
+    const int allowed = Access(*form).ClientHeight() - Find<TSplitterBar>(*form, "spltMain")->height() -
+                        Find<QToolBar>(*form, "tbrMain")->sizeHint().height() -
+                        Find<TSplitterBar>(*form, "spltMain")->MinSize;
+    EXPECT_EQ(Access(*form).LapsHeight(), allowed);
+    EXPECT_EQ(Find<QWidget>(*form, "pnlTop")->height(), Find<TSplitterBar>(*form, "spltMain")->MinSize);
 }
 
 TEST_F(MainWindow, AStoredLapsHeightWithinTheRulesIsKept)
 {
     ini.WriteInteger(QStringLiteral("LapsHeight"), 250);
     Create();
-    EXPECT_EQ(form->LapsHeight(), 250);
-    EXPECT_EQ(form->pnlLaps->height(), 250);
+    EXPECT_EQ(Access(*form).LapsHeight(), 250);
+    EXPECT_EQ(Find<QWidget>(*form, "pnlLaps")->height(), 250);
 }
 
 TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
 {
     Create(true);
-    form->tmrLazySaveSettingsTimer(); // whatever showing queued
+    Access(*form).tmrLazySaveSettingsTimer(); // whatever showing queued
     ini.DeleteValue(QStringLiteral("LapsHeight"));
-    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
 
     form->resize(form->width() + 20, form->height());
-    EXPECT_TRUE(form->tmrLazySaveSettings->isActive());
-    EXPECT_TRUE(form->tmrLazySaveSettings->isSingleShot());
-    EXPECT_EQ(form->tmrLazySaveSettings->interval(), 3000);
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrLazySaveSettings")->isSingleShot());
+    EXPECT_EQ(Find<QTimer>(*form, "tmrLazySaveSettings")->interval(), 3000);
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight")))
         << "nothing is written before the timer fires";
 
     // A move restarts the wait from the beginning.
-    form->tmrLazySaveSettings->stop();
+    Find<QTimer>(*form, "tmrLazySaveSettings")->stop();
     form->move(form->pos() + QPoint(15, 0));
-    EXPECT_TRUE(form->tmrLazySaveSettings->isActive());
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LapsHeight")));
 
     // The timer's expiry is what writes.
-    QMetaObject::invokeMethod(form->tmrLazySaveSettings, "timeout");
-    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), form->WantedLapsHeight());
+    QMetaObject::invokeMethod(Find<QTimer>(*form, "tmrLazySaveSettings"), "timeout");
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), Access(*form).WantedLapsHeight());
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("ShowFloatingWindow")));
 }
 
@@ -143,41 +145,41 @@ TEST_F(MainWindow, AHiddenWindowDoesNotStartTheLazySave)
 {
     Create();
     form->resize(form->width() + 20, form->height());
-    form->RestartLazySave();
-    EXPECT_FALSE(form->tmrLazySaveSettings->isActive());
+    Access(*form).RestartLazySave();
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
 }
 
 TEST_F(MainWindow, TheShowRecheckRunsAfter50AndAgainAfter200Milliseconds)
 {
     Create(true);
-    EXPECT_TRUE(form->tmrRecheckAfterShow->isActive());
-    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 50);
-    form->tmrRecheckAfterShowTimer();
-    EXPECT_TRUE(form->tmrRecheckAfterShow->isActive());
-    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 200);
-    form->tmrRecheckAfterShowTimer();
-    EXPECT_FALSE(form->tmrRecheckAfterShow->isActive());
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrRecheckAfterShow")->isActive());
+    EXPECT_EQ(Find<QTimer>(*form, "tmrRecheckAfterShow")->interval(), 50);
+    Access(*form).tmrRecheckAfterShowTimer();
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrRecheckAfterShow")->isActive());
+    EXPECT_EQ(Find<QTimer>(*form, "tmrRecheckAfterShow")->interval(), 200);
+    Access(*form).tmrRecheckAfterShowTimer();
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrRecheckAfterShow")->isActive());
     // Showing again gives one run, after 200 ms.
     form->hide();
     form->show();
-    EXPECT_EQ(form->tmrRecheckAfterShow->interval(), 200);
-    form->tmrRecheckAfterShowTimer();
-    EXPECT_FALSE(form->tmrRecheckAfterShow->isActive());
+    EXPECT_EQ(Find<QTimer>(*form, "tmrRecheckAfterShow")->interval(), 200);
+    Access(*form).tmrRecheckAfterShowTimer();
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrRecheckAfterShow")->isActive());
 }
 
 TEST_F(MainWindow, EscapeAndAClickOnTheReadoutLeaveFullScreenOnly)
 {
     Create(true);
-    QTest::mouseClick(form->lblTime, Qt::LeftButton);
-    EXPECT_FALSE(form->FullScreen) << "a click outside full screen does nothing";
-    form->SetFullScreen(true);
-    ASSERT_TRUE(form->FullScreen);
-    QTest::keyClick(form->btnStart, Qt::Key_Escape);
-    EXPECT_FALSE(form->FullScreen);
-    form->SetFullScreen(true);
-    QTest::mouseClick(form->lblTime, Qt::LeftButton);
-    EXPECT_FALSE(form->FullScreen);
-    EXPECT_TRUE(form->tbrMain->isVisibleTo(form.get()));
+    QTest::mouseClick(Find<TReadoutLabel>(*form, "lblTime"), Qt::LeftButton);
+    EXPECT_FALSE(Access(*form).FullScreen()) << "a click outside full screen does nothing";
+    Access(*form).SetFullScreen(true);
+    ASSERT_TRUE(Access(*form).FullScreen());
+    QTest::keyClick(Find<QPushButton>(*form, "btnStart"), Qt::Key_Escape);
+    EXPECT_FALSE(Access(*form).FullScreen());
+    Access(*form).SetFullScreen(true);
+    QTest::mouseClick(Find<TReadoutLabel>(*form, "lblTime"), Qt::LeftButton);
+    EXPECT_FALSE(Access(*form).FullScreen());
+    EXPECT_TRUE(Find<QToolBar>(*form, "tbrMain")->isVisibleTo(form.get()));
 }
 
 // --- readout font fit
@@ -192,16 +194,17 @@ TEST_P(ReadoutFit, FillsNinetyThreePercentOfTheWidthOrTheHeightWithinFourToAThou
 {
     Create();
     const Box& b = GetParam();
-    form->lblTime->setGeometry(0, 0, b.width, b.height);
-    form->pnlTopResize();
-    const QFont f = form->lblTime->font();
+    Find<TReadoutLabel>(*form, "lblTime")->setGeometry(0, 0, b.width, b.height);
+    Access(*form).pnlTopResize();
+    const QFont f = Find<TReadoutLabel>(*form, "lblTime")->font();
     const int s = f.pointSize();
     ASSERT_GE(s, 4);
     ASSERT_LE(s, 1000);
     auto extent = [&](int points) {
         QFont m = f;
         m.setPointSize(points);
-        return form->lblTime->TextExtent(form->lblTime->text(), m);
+        return Find<TReadoutLabel>(*form, "lblTime")
+            ->TextExtent(Find<TReadoutLabel>(*form, "lblTime")->text(), m);
     };
     const int limit = static_cast<int>(b.width * 0.93);
     if (s > 4) {
@@ -222,30 +225,30 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ReadoutFit,
 TEST_F(MainWindow, ATinyReadoutStaysAtFourPointsAndAHugeOneStopsAtAThousand)
 {
     Create();
-    form->lblTime->setGeometry(0, 0, 3, 2);
-    form->pnlTopResize();
-    EXPECT_EQ(form->lblTime->font().pointSize(), 4);
-    form->lblTime->setGeometry(0, 0, 30000, 30000);
-    form->pnlTopResize();
-    EXPECT_EQ(form->lblTime->font().pointSize(), 1000);
+    Find<TReadoutLabel>(*form, "lblTime")->setGeometry(0, 0, 3, 2);
+    Access(*form).pnlTopResize();
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->font().pointSize(), 4);
+    Find<TReadoutLabel>(*form, "lblTime")->setGeometry(0, 0, 30000, 30000);
+    Access(*form).pnlTopResize();
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->font().pointSize(), 1000);
 }
 
 TEST_F(MainWindow, WideningGrowsTheReadoutAndARefitFollowsALongerText)
 {
     Create(true);
-    const int before = form->lblTime->font().pointSize();
+    const int before = Find<TReadoutLabel>(*form, "lblTime")->font().pointSize();
     form->resize(form->width() * 2, form->height() * 2);
     QCoreApplication::processEvents();
-    const int wider = form->lblTime->font().pointSize();
+    const int wider = Find<TReadoutLabel>(*form, "lblTime")->font().pointSize();
     EXPECT_GT(wider, before);
     // An hour on the clock makes the text longer; the display update refits it smaller.
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     clock.AdvanceMs(3'600'000);
-    form->Watch.StampNow();
-    form->UpdateDisplay(false);
-    form->actStopExecute();
-    EXPECT_EQ(form->lblTime->text(), QStringLiteral("01:00:00.00"));
-    EXPECT_LT(form->lblTime->font().pointSize(), wider);
+    Access(*form).Watch().StampNow();
+    Access(*form).UpdateDisplay(false);
+    Access(*form).actStopExecute();
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), QStringLiteral("01:00:00.00"));
+    EXPECT_LT(Find<TReadoutLabel>(*form, "lblTime")->font().pointSize(), wider);
 }
 
 struct PaceCase {
@@ -260,17 +263,17 @@ TEST_P(RefreshPace, HalvesAboveAHundredPoints)
 {
     Create();
     const PaceCase& c = GetParam();
-    QFont f = form->lblTime->font();
+    QFont f = Find<TReadoutLabel>(*form, "lblTime")->font();
     f.setPointSize(c.mainPoints);
-    form->lblTime->setFont(f);
+    Find<TReadoutLabel>(*form, "lblTime")->setFont(f);
     if (c.floatingPoints) {
-        form->FloatingForm->show(); // showing refits its readout; the size is set after
-        QFont g = form->FloatingForm->lblTime->font();
+        Access(*form).FloatingForm()->show(); // showing refits its readout; the size is set after
+        QFont g = Access(*form).FloatingForm()->lblTime->font();
         g.setPointSize(c.floatingPoints);
-        form->FloatingForm->lblTime->setFont(g);
+        Access(*form).FloatingForm()->lblTime->setFont(g);
     }
-    form->ChooseRefreshInterval();
-    EXPECT_EQ(form->RefreshInterval.load(), c.expected);
+    Access(*form).ChooseRefreshInterval();
+    EXPECT_EQ(Access(*form).RefreshInterval().load(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RefreshPace,
@@ -287,52 +290,60 @@ TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
     Create(true);
     SetClientWidth(1600);
     QCoreApplication::processEvents();
-    form->UpdateToolbarThresholds();
+    Access(*form).UpdateToolbarThresholds();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->ToolbarItemLeft(form->tbBellrise), form->tbBellrise->x());
+    EXPECT_EQ(Access(*form).ToolbarItemLeft(Find<QToolButton>(*form, "tbBellrise")),
+              Find<QToolButton>(*form, "tbBellrise")->x());
     // The bar's right margin must fit beside the button, with or without its text.
-    const int right = form->ToolbarMargin() + 2;
-    EXPECT_EQ(form->BellriseButtonWidthLimit, form->tbBellrise->geometry().right() + 1 + right);
-    form->tbBellrise->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const int imageOnly = form->tbBellrise->sizeHint().width();
-    EXPECT_EQ(form->TextButtonWidthLimit, form->tbBellrise->x() + std::max(ScaleDpi(29), imageOnly + right));
+    const int right = Access(*form).ToolbarMargin() + 2;
+    EXPECT_EQ(Access(*form).BellriseButtonWidthLimit(),
+              Find<QToolButton>(*form, "tbBellrise")->geometry().right() + 1 + right);
+    Find<QToolButton>(*form, "tbBellrise")->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int imageOnly = Find<QToolButton>(*form, "tbBellrise")->sizeHint().width();
+    EXPECT_EQ(Access(*form).TextButtonWidthLimit(),
+              Find<QToolButton>(*form, "tbBellrise")->x() + std::max(ScaleDpi(29), imageOnly + right));
 }
 
 TEST_F(MainWindow, NarrowingDropsTheBellriseTextFirstThenTheOtherFour)
 {
     Create(true);
-    const int bell = form->BellriseButtonWidthLimit;
-    const int text = form->TextButtonWidthLimit;
+    const int bell = Access(*form).BellriseButtonWidthLimit();
+    const int text = Access(*form).TextButtonWidthLimit();
     ASSERT_LT(text, bell);
     auto textShown = [](QToolButton* b) { return b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; };
 
     SetClientWidth(bell);
-    EXPECT_TRUE(textShown(form->tbBellrise));
+    EXPECT_TRUE(textShown(Find<QToolButton>(*form, "tbBellrise")));
     SetClientWidth(bell - 1);
-    EXPECT_FALSE(textShown(form->tbBellrise));
-    EXPECT_TRUE(textShown(form->tbCopy));
+    EXPECT_FALSE(textShown(Find<QToolButton>(*form, "tbBellrise")));
+    EXPECT_TRUE(textShown(Find<QToolButton>(*form, "tbCopy")));
 
     SetClientWidth(text);
-    EXPECT_TRUE(textShown(form->tbSave));
+    EXPECT_TRUE(textShown(Find<QToolButton>(*form, "tbSave")));
     SetClientWidth(text - 1);
-    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+    for (QToolButton* b : {Find<QToolButton>(*form, "tbCopy"), Find<QToolButton>(*form, "tbSave"),
+                           Find<QToolButton>(*form, "tbOpenWebsite"), Find<QToolButton>(*form, "tbPrint"),
+                           Find<QToolButton>(*form, "tbBellrise")})
         EXPECT_FALSE(textShown(b)) << b->objectName().toStdString();
-    EXPECT_FALSE(textShown(form->tbHelp)) << "image buttons never show text";
+    EXPECT_FALSE(textShown(Find<QToolButton>(*form, "tbHelp"))) << "image buttons never show text";
 
     SetClientWidth(bell);
-    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+    for (QToolButton* b : {Find<QToolButton>(*form, "tbCopy"), Find<QToolButton>(*form, "tbSave"),
+                           Find<QToolButton>(*form, "tbOpenWebsite"), Find<QToolButton>(*form, "tbPrint"),
+                           Find<QToolButton>(*form, "tbBellrise")})
         EXPECT_TRUE(textShown(b)) << b->objectName().toStdString();
 }
 
 TEST_F(MainWindow, WithoutTheBellriseButtonBothLimitsAreItsSeparatorsLeftEdge)
 {
     Create(true);
-    form->tbBellriseItem->setVisible(false);
-    form->tbSeprBellrise->setVisible(false);
-    form->UpdateToolbarThresholds();
-    const int left = form->ToolbarItemLeft(form->tbrMain->widgetForAction(form->tbSeprBellrise));
-    EXPECT_EQ(form->TextButtonWidthLimit, left);
-    EXPECT_EQ(form->BellriseButtonWidthLimit, left);
+    Find<QAction>(*form, "tbBellriseItem")->setVisible(false);
+    Find<QAction>(*form, "tbSeprBellrise")->setVisible(false);
+    Access(*form).UpdateToolbarThresholds();
+    const int left = Access(*form).ToolbarItemLeft(
+        Find<QToolBar>(*form, "tbrMain")->widgetForAction(Find<QAction>(*form, "tbSeprBellrise")));
+    EXPECT_EQ(Access(*form).TextButtonWidthLimit(), left);
+    EXPECT_EQ(Access(*form).BellriseButtonWidthLimit(), left);
 }
 
 // --- panel heights
@@ -350,19 +361,21 @@ TEST_P(PanelHeights, FollowTheThreeRules)
 {
     Create();
     const PanelCase& c = GetParam();
-    const int allowed = form->ClientHeight() - form->spltMain->height() - form->tbrMain->sizeHint().height() -
-                        form->spltMain->MinSize;
+    const int allowed = Access(*form).ClientHeight() - Find<TSplitterBar>(*form, "spltMain")->height() -
+                        Find<QToolBar>(*form, "tbrMain")->sizeHint().height() -
+                        Find<TSplitterBar>(*form, "spltMain")->MinSize;
     const int laps = c.absoluteLaps ? c.absoluteLaps : allowed + c.lapsFromAllowed;
-    form->SetLapsHeight(laps);
-    form->KeepPanelHeights();
+    Access(*form).SetLapsHeight(laps);
+    Access(*form).KeepPanelHeights();
     // The height the user chose (at start-up, a third of the client) is what a short laps panel
     // grows back to, leaving the rest to the readout.
-    const int wanted = std::min(allowed, std::max(form->spltMain->MinSize, form->WantedLapsHeight()));
+    const int wanted = std::min(
+        allowed, std::max(Find<TSplitterBar>(*form, "spltMain")->MinSize, Access(*form).WantedLapsHeight()));
     ASSERT_LT(wanted, allowed);
     const int expected = c.outcome == PanelOutcome::CutToAllowed   ? allowed
                          : c.outcome == PanelOutcome::BackToWanted ? wanted
                                                                    : laps;
-    EXPECT_EQ(form->LapsHeight(), expected);
+    EXPECT_EQ(Access(*form).LapsHeight(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,9 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, PanelHeightsAreNotCorrectedBeforeTheSettingsStepEnds)
 {
     form = std::make_unique<TMainForm>(clock);
-    form->SetLapsHeight(5000);
-    form->KeepPanelHeights();
-    EXPECT_EQ(form->LapsHeight(), 5000);
+    Access(*form).SetLapsHeight(5000);
+    Access(*form).KeepPanelHeights();
+    EXPECT_EQ(Access(*form).LapsHeight(), 5000);
 }
 
 // --- DPI
@@ -433,28 +446,28 @@ TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
         QKeySequence key;
     };
     const Row rows[] = {
-        {form->actCopy, "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {form->actSave, "Save to File", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {form->actLoad, "Load from File", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {form->actPrint, "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {form->actStart, "Start", QKeySequence(Qt::Key_F2)},
-        {form->actStop, "Stop", QKeySequence(Qt::Key_F3)},
-        {form->actLap, "Lap", QKeySequence(Qt::Key_F4)},
-        {form->actReset, "Reset", QKeySequence(Qt::Key_F5)},
-        {form->actHelp, "Help", QKeySequence(Qt::Key_F1)},
-        {form->actFullscreen, "Full Screen", QKeySequence(Qt::Key_F11)},
-        {form->actDelete, "Delete", QKeySequence()},
-        {form->actChangeTheme, "Night Mode", QKeySequence()},
+        {Find<QAction>(*form, "actCopy"), "Copy to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {Find<QAction>(*form, "actSave"), "Save to File", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Find<QAction>(*form, "actLoad"), "Load from File", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Find<QAction>(*form, "actPrint"), "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {Find<QAction>(*form, "actStart"), "Start", QKeySequence(Qt::Key_F2)},
+        {Find<QAction>(*form, "actStop"), "Stop", QKeySequence(Qt::Key_F3)},
+        {Find<QAction>(*form, "actLap"), "Lap", QKeySequence(Qt::Key_F4)},
+        {Find<QAction>(*form, "actReset"), "Reset", QKeySequence(Qt::Key_F5)},
+        {Find<QAction>(*form, "actHelp"), "Help", QKeySequence(Qt::Key_F1)},
+        {Find<QAction>(*form, "actFullscreen"), "Full Screen", QKeySequence(Qt::Key_F11)},
+        {Find<QAction>(*form, "actDelete"), "Delete", QKeySequence()},
+        {Find<QAction>(*form, "actChangeTheme"), "Night Mode", QKeySequence()},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.action->text(), QLatin1String(r.caption));
         EXPECT_EQ(r.action->shortcut(), r.key) << r.caption;
         EXPECT_FALSE(r.action->icon().isNull()) << r.caption;
     }
-    EXPECT_EQ(form->actCreateScreenshots->shortcut(),
+    EXPECT_EQ(Find<QAction>(*form, "actCreateScreenshots")->shortcut(),
               QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K));
-    EXPECT_FALSE(form->actRate->isVisible());
-    EXPECT_EQ(form->tbBellrise->text(), QStringLiteral("Bellrise"));
+    EXPECT_FALSE(Find<QAction>(*form, "actRate")->isVisible());
+    EXPECT_EQ(Find<QToolButton>(*form, "tbBellrise")->text(), QStringLiteral("Bellrise"));
 }
 } // namespace
 
@@ -495,26 +508,27 @@ TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFi
 {
     ini.WriteInteger(QStringLiteral("Language"), 7);
     Create();
-    EXPECT_EQ(form->actStart->text(), QStringLiteral("Starten"));
-    EXPECT_EQ(form->btnStart->text(), QStringLiteral("Starten"));
-    EXPECT_EQ(form->miStopwatch->title(), QStringLiteral("&Stoppuhr")); // with its accelerator
-    EXPECT_EQ(form->LapPrefix, QStringLiteral("Runde "));
+    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Starten"));
+    EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Starten"));
+    EXPECT_EQ(Find<QMenu>(*form, "miStopwatch")->title(),
+              QStringLiteral("&Stoppuhr")); // with its accelerator
+    EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("Runde "));
     QStringList offered;
-    for (QAction* a : form->miLanguage->actions())
+    for (QAction* a : Find<QMenu>(*form, "miLanguage")->actions())
         offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
     EXPECT_EQ(offered, (QStringList{"Deutsch*", "English"}));
 
     // Choosing English relabels the window and stores the choice.
-    QAction* english = form->miLanguage->actions().at(1);
+    QAction* english = Find<QMenu>(*form, "miLanguage")->actions().at(1);
     english->trigger();
-    EXPECT_EQ(form->actStart->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Start"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Language"), 0), 9);
 }
 
 TEST_F(MainWindow, WithoutLanguageFilesTheLanguageMenuIsHidden)
 {
     Create();
-    EXPECT_FALSE(form->miLanguage->menuAction()->isVisible());
-    EXPECT_EQ(form->LapPrefix, QStringLiteral("Lap "));
+    EXPECT_FALSE(Find<QMenu>(*form, "miLanguage")->menuAction()->isVisible());
+    EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("Lap "));
 }
 } // namespace

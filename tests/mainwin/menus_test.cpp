@@ -11,6 +11,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_web.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,7 +98,7 @@ struct Menus : ::testing::Test {
     }
     void Choose(const QString& name)
     {
-        for (QAction* item : form->miLanguage->actions())
+        for (QAction* item : Find<QMenu>(*form, "miLanguage")->actions())
             if (item->text() == name)
                 return item->trigger();
         FAIL() << "no language item " << name.toStdString();
@@ -105,8 +106,8 @@ struct Menus : ::testing::Test {
     void Pass(qint64 ms)
     {
         clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
     }
     QStringList Opened()
     {
@@ -132,52 +133,64 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
     auto same = [](const QString& s) { return s + u'|' + s; };
     const QString version = GetAppVersion();
     const std::vector<Row> rows = {
-        {"actSave", action(f.actSave), same("Save to File"), same("T101")},
-        {"actLoad", action(f.actLoad), same("Load from File"), same("T103")},
-        {"actCopy", action(f.actCopy), same("Copy to Clipboard"), same("T102")},
-        {"actOpenWebsite", action(f.actOpenWebsite), same("Online Stopwatch"), same("T177")},
-        {"actPrint", action(f.actPrint), same("Print"), same("T115")},
-        {"actStart", action(f.actStart), same("Start"), same("T64")},
-        {"actStop", action(f.actStop), same("Stop"), same("T65")},
-        {"actReset", action(f.actReset), same("Reset"), same("T67")},
-        {"actLap", action(f.actLap), same("Lap"), same("T99")},
-        {"miOptions", [&] { return Plain(f.miOptions->title()); }, "Options", "T104"},
-        {"miTimeFormat", [&] { return f.miTimeFormat->title(); }, "Time format", "T184"},
-        {"actFullscreen", action(f.actFullscreen), same("Full Screen"), same("T123")},
-        {"btnExitFullScreen hint", [&] { return f.btnExitFullScreen->toolTip(); }, "Exit Full Screen",
-         "T124"},
-        {"tbAdd", [&] { return f.tbAdd->text() + u'|' + f.tbAdd->toolTip(); }, same("Add"), same("T1")},
-        {"miStayOnTop", [&] { return f.miStayOnTop->text(); }, "Stay on top", "T59"},
-        {"miLanguage", [&] { return f.miLanguage->title(); }, "Language", "T105"},
-        {"miMetronomeOn", [&] { return f.miMetronomeOn->text(); }, "Turn on metronome (ticking every second)",
-         "T114"},
-        {"miShowFloatingWindow", [&] { return f.miShowFloatingWindow->text(); },
+        {"actSave", action(Find<QAction>(f, "actSave")), same("Save to File"), same("T101")},
+        {"actLoad", action(Find<QAction>(f, "actLoad")), same("Load from File"), same("T103")},
+        {"actCopy", action(Find<QAction>(f, "actCopy")), same("Copy to Clipboard"), same("T102")},
+        {"actOpenWebsite", action(Find<QAction>(f, "actOpenWebsite")), same("Online Stopwatch"),
+         same("T177")},
+        {"actPrint", action(Find<QAction>(f, "actPrint")), same("Print"), same("T115")},
+        {"actStart", action(Find<QAction>(f, "actStart")), same("Start"), same("T64")},
+        {"actStop", action(Find<QAction>(f, "actStop")), same("Stop"), same("T65")},
+        {"actReset", action(Find<QAction>(f, "actReset")), same("Reset"), same("T67")},
+        {"actLap", action(Find<QAction>(f, "actLap")), same("Lap"), same("T99")},
+        {"miOptions", [&] { return Plain(Find<QMenu>(f, "miOptions")->title()); }, "Options", "T104"},
+        {"miTimeFormat", [&] { return Find<QMenu>(f, "miTimeFormat")->title(); }, "Time format", "T184"},
+        {"actFullscreen", action(Find<QAction>(f, "actFullscreen")), same("Full Screen"), same("T123")},
+        {"btnExitFullScreen hint", [&] { return Find<QPushButton>(f, "btnExitFullScreen")->toolTip(); },
+         "Exit Full Screen", "T124"},
+        {"tbAdd",
+         [&] {
+             return Find<QToolButton>(f, "tbAdd")->text() + u'|' + Find<QToolButton>(f, "tbAdd")->toolTip();
+         },
+         same("Add"), same("T1")},
+        {"miStayOnTop", [&] { return Find<QAction>(f, "miStayOnTop")->text(); }, "Stay on top", "T59"},
+        {"miLanguage", [&] { return Find<QMenu>(f, "miLanguage")->title(); }, "Language", "T105"},
+        {"miMetronomeOn", [&] { return Find<QAction>(f, "miMetronomeOn")->text(); },
+         "Turn on metronome (ticking every second)", "T114"},
+        {"miShowFloatingWindow", [&] { return Find<QAction>(f, "miShowFloatingWindow")->text(); },
          "Show stopwatch in floating window", "T108"},
-        {"actDelete", action(f.actDelete), same("Delete"), same("T3")},
-        {"actChangeTheme", action(f.actChangeTheme), same("Night Mode"), same("T125")},
-        {"actHomePage", action(f.actHomePage), same("Tickwell Home Page"), same("T166 Tickwell")},
-        {"actBellrise", action(f.actBellrise), same("Bellrise Home Page"), same("T166 Bellrise")},
-        {"tbBellrise keeps its name", [&] { return f.tbBellrise->text() + u'|' + f.tbBellrise->toolTip(); },
+        {"actDelete", action(Find<QAction>(f, "actDelete")), same("Delete"), same("T3")},
+        {"actChangeTheme", action(Find<QAction>(f, "actChangeTheme")), same("Night Mode"), same("T125")},
+        {"actHomePage", action(Find<QAction>(f, "actHomePage")), same("Tickwell Home Page"),
+         same("T166 Tickwell")},
+        {"actBellrise", action(Find<QAction>(f, "actBellrise")), same("Bellrise Home Page"),
+         same("T166 Bellrise")},
+        {"tbBellrise keeps its name",
+         [&] {
+             return Find<QToolButton>(f, "tbBellrise")->text() + u'|' +
+                    Find<QToolButton>(f, "tbBellrise")->toolTip();
+         },
          "Bellrise|Bellrise Home Page", "Bellrise|T166 Bellrise"},
-        {"tbHomePage hint", [&] { return f.tbHomePage->toolTip(); }, "Tickwell Home Page", "T166 Tickwell"},
-        {"actExit", action(f.actExit), same("Exit"), same("T9")},
-        {"actHelp", action(f.actHelp), "Help: Tickwell Portable " + version + "|Help",
+        {"tbHomePage hint", [&] { return Find<QToolButton>(f, "tbHomePage")->toolTip(); },
+         "Tickwell Home Page", "T166 Tickwell"},
+        {"actExit", action(Find<QAction>(f, "actExit")), same("Exit"), same("T9")},
+        {"actHelp", action(Find<QAction>(f, "actHelp")), "Help: Tickwell Portable " + version + "|Help",
          "T12: Tickwell Portable " + version + "|T12"},
-        {"miFile", [&] { return Plain(f.miFile->title()); }, "File", "T13"},
-        {"miStopwatch", [&] { return Plain(f.miStopwatch->title()); }, "Stopwatch", "T57"},
-        {"miHelps", [&] { return Plain(f.miHelps->title()); }, "Help", "T12"},
-        {"actAutostart caption", [&] { return f.actAutostart->text(); }, "Run Tickwell at startup",
-         "T42 Tickwell"},
-        {"actDonate", action(f.actDonate), same("Donate"), same("T116")},
-        {"actRate", action(f.actRate), same("Rate and review"), same("T186")},
-        {"sdText filter", [&] { return f.sdText.Filter; }, "Text files (*.txt)|*.txt|All files (*.*)|*.*",
-         "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
-        {"odText filter", [&] { return f.odText.Filter; }, "Text files (*.txt)|*.txt|All files (*.*)|*.*",
-         "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
-        {"LapPrefix", [&] { return f.LapPrefix; }, "Lap ", "T99 "},
-        {"btnStart", [&] { return f.btnStart->text(); }, "Start", "T64"},
-        {"floating pmiClose", [&] { return f.FloatingForm->pmiClose->text(); }, "Close", "T8"},
-        {"floating btnFullscreen hint", [&] { return f.FloatingForm->btnFullscreen->toolTip(); },
+        {"miFile", [&] { return Plain(Find<QMenu>(f, "miFile")->title()); }, "File", "T13"},
+        {"miStopwatch", [&] { return Plain(Find<QMenu>(f, "miStopwatch")->title()); }, "Stopwatch", "T57"},
+        {"miHelps", [&] { return Plain(Find<QMenu>(f, "miHelps")->title()); }, "Help", "T12"},
+        {"actAutostart caption", [&] { return Find<QAction>(f, "actAutostart")->text(); },
+         "Run Tickwell at startup", "T42 Tickwell"},
+        {"actDonate", action(Find<QAction>(f, "actDonate")), same("Donate"), same("T116")},
+        {"actRate", action(Find<QAction>(f, "actRate")), same("Rate and review"), same("T186")},
+        {"sdText filter", [&] { return Access(f).sdText().Filter; },
+         "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
+        {"odText filter", [&] { return Access(f).odText().Filter; },
+         "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
+        {"LapPrefix", [&] { return Access(f).LapPrefix(); }, "Lap ", "T99 "},
+        {"btnStart", [&] { return Find<QPushButton>(f, "btnStart")->text(); }, "Start", "T64"},
+        {"floating pmiClose", [&] { return Access(f).FloatingForm()->pmiClose->text(); }, "Close", "T8"},
+        {"floating btnFullscreen hint", [&] { return Access(f).FloatingForm()->btnFullscreen->toolTip(); },
          "Full Screen", "T123"},
     };
     auto check = [&](bool translated) {
@@ -185,13 +198,14 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
             EXPECT_EQ(r.read(), translated ? r.translated : r.english) << r.target;
     };
     check(false);
-    EXPECT_FALSE(f.actOpenWebsite->isVisible()) << "English names no online stopwatch site";
+    EXPECT_FALSE(Find<QAction>(f, "actOpenWebsite")->isVisible()) << "English names no online stopwatch site";
     Choose(QStringLiteral("Testisch"));
     check(true);
-    EXPECT_TRUE(f.actOpenWebsite->isVisible()) << "a site other than the maker's is offered at once";
+    EXPECT_TRUE(Find<QAction>(f, "actOpenWebsite")->isVisible())
+        << "a site other than the maker's is offered at once";
     Choose(QStringLiteral("English"));
     check(false);
-    EXPECT_FALSE(f.actOpenWebsite->isVisible());
+    EXPECT_FALSE(Find<QAction>(f, "actOpenWebsite")->isVisible());
 }
 
 // Object names in order, a separator as "-"; hidden items are listed too.
@@ -216,29 +230,36 @@ TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
     Create();
     EXPECT_EQ(Names(form->menuBar()->actions()),
               (QStringList{"miFile", "miStopwatch", "miOptions", "miHelps"}));
-    EXPECT_EQ(Names(form->miFile->actions()),
+    EXPECT_EQ(Names(Find<QMenu>(*form, "miFile")->actions()),
               (QStringList{"actCopy", "-", "actSave", "actLoad", "-", "actPrint", "-", "actExit"}));
-    EXPECT_EQ(Names(form->miStopwatch->actions()),
+    EXPECT_EQ(Names(Find<QMenu>(*form, "miStopwatch")->actions()),
               (QStringList{"actStart", "actStop", "-", "actLap", "actReset", "-", "actOpenWebsite", "-",
                            "actDelete"}));
-    EXPECT_EQ(Names(form->miOptions->actions()),
+    EXPECT_EQ(Names(Find<QMenu>(*form, "miOptions")->actions()),
               (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "-", "actAutostart",
                            "actChangeTheme", "miStayOnTop", "actFullscreen", "-", "miLanguage"}));
-    EXPECT_EQ(Names(form->miHelps->actions()),
+    EXPECT_EQ(Names(Find<QMenu>(*form, "miHelps")->actions()),
               (QStringList{"actHelp", "-", "actHomePage", "actBellrise", "-", "actRate", "actDonate"}));
-    EXPECT_EQ(Names(form->pmMain->actions()), QStringList{"actDelete"});
-    EXPECT_EQ(Names(form->tbrMain->actions(), form->tbrMain),
+    EXPECT_EQ(Names(Find<QMenu>(*form, "pmMain")->actions()), QStringList{"actDelete"});
+    EXPECT_EQ(Names(Find<QToolBar>(*form, "tbrMain")->actions(), Find<QToolBar>(*form, "tbrMain")),
               (QStringList{"tbCopy", "tbSave", "tbOpenWebsite", "tbPrint", "-", "tbChangeTheme", "-",
                            "tbFullscreen", "-", "tbAdd", "-", "tbHomePage", "tbDonate", "tbRate", "tbHelp",
                            "-", "tbBellrise"}));
     // Text buttons show their caption beside the picture; the others only the picture.
-    for (QToolButton* b : {form->tbCopy, form->tbSave, form->tbOpenWebsite, form->tbPrint, form->tbBellrise})
+    for (QToolButton* b : {Find<QToolButton>(*form, "tbCopy"), Find<QToolButton>(*form, "tbSave"),
+                           Find<QToolButton>(*form, "tbOpenWebsite"), Find<QToolButton>(*form, "tbPrint"),
+                           Find<QToolButton>(*form, "tbBellrise")})
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << b->objectName().toStdString();
-    for (QToolButton* b : {form->tbChangeTheme, form->tbFullscreen, form->tbHomePage, form->tbDonate,
-                           form->tbRate, form->tbHelp})
+    for (QToolButton* b :
+         {Find<QToolButton>(*form, "tbChangeTheme"), Find<QToolButton>(*form, "tbFullscreen"),
+          Find<QToolButton>(*form, "tbHomePage"), Find<QToolButton>(*form, "tbDonate"),
+          Find<QToolButton>(*form, "tbRate"), Find<QToolButton>(*form, "tbHelp")})
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
-    for (QAction* a : {form->actExit, form->actOpenWebsite, form->actHomePage, form->actDonate, form->actRate,
-                       form->actBellrise, form->actCopy, form->actSave, form->actLoad, form->actPrint})
+    for (QAction* a : {Find<QAction>(*form, "actExit"), Find<QAction>(*form, "actOpenWebsite"),
+                       Find<QAction>(*form, "actHomePage"), Find<QAction>(*form, "actDonate"),
+                       Find<QAction>(*form, "actRate"), Find<QAction>(*form, "actBellrise"),
+                       Find<QAction>(*form, "actCopy"), Find<QAction>(*form, "actSave"),
+                       Find<QAction>(*form, "actLoad"), Find<QAction>(*form, "actPrint")})
         EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
 }
 
@@ -246,17 +267,17 @@ TEST_F(Menus, ALanguageWithoutWordSpacesPutsTheLapNumberRightAfterTheWord)
 {
     Create();
     Choose(QStringLiteral("Nihongo"));
-    EXPECT_EQ(form->LapPrefix, QStringLiteral("ラップ"));
-    form->actStartExecute();
+    EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("ラップ"));
+    Access(*form).actStartExecute();
     Pass(1000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(500);
-    form->BuildResultsText();
-    ASSERT_EQ(form->ResultLines.size(), 2);
-    EXPECT_TRUE(form->ResultLines[0].startsWith(QStringLiteral("ラップ2\t")))
-        << form->ResultLines[0].toStdString();
-    EXPECT_TRUE(form->ResultLines[1].startsWith(QStringLiteral("ラップ1\t")))
-        << form->ResultLines[1].toStdString();
+    Access(*form).BuildResultsText();
+    ASSERT_EQ(Access(*form).ResultLines().size(), 2);
+    EXPECT_TRUE(Access(*form).ResultLines()[0].startsWith(QStringLiteral("ラップ2\t")))
+        << Access(*form).ResultLines()[0].toStdString();
+    EXPECT_TRUE(Access(*form).ResultLines()[1].startsWith(QStringLiteral("ラップ1\t")))
+        << Access(*form).ResultLines()[1].toStdString();
 }
 
 TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
@@ -264,7 +285,8 @@ TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
     Create();
     auto titles = [&] {
         QStringList t;
-        for (QMenu* m : {form->miFile, form->miStopwatch, form->miOptions, form->miHelps})
+        for (QMenu* m : {Find<QMenu>(*form, "miFile"), Find<QMenu>(*form, "miStopwatch"),
+                         Find<QMenu>(*form, "miOptions"), Find<QMenu>(*form, "miHelps")})
             t << m->title();
         return t;
     };
@@ -285,12 +307,12 @@ TEST_F(Menus, EveryWebActionOpensItsAddress)
         QString germanFromStore;
     };
     const Row rows[] = {
-        {form->actHomePage, site, site + "?hlang=07&app"},
-        {form->actHelp, site + "online/", site + "online/?hlang=07&app"},
-        {form->actDonate, site + "donate/", site + "donate/?hlang=07&app"},
-        {form->actBellrise, SiblingSiteUrl("advanced-stopwatch/"),
+        {Find<QAction>(*form, "actHomePage"), site, site + "?hlang=07&app"},
+        {Find<QAction>(*form, "actHelp"), site + "online/", site + "online/?hlang=07&app"},
+        {Find<QAction>(*form, "actDonate"), site + "donate/", site + "donate/?hlang=07&app"},
+        {Find<QAction>(*form, "actBellrise"), SiblingSiteUrl("advanced-stopwatch/"),
          SiblingSiteUrl("advanced-stopwatch/?hlang=07&app")},
-        {form->actRate, StoreReviewUrl(), StoreReviewUrl()},
+        {Find<QAction>(*form, "actRate"), StoreReviewUrl(), StoreReviewUrl()},
     };
     for (const Row& r : rows) {
         r.action->trigger();
@@ -309,26 +331,26 @@ TEST_F(Menus, TheOnlineStopwatchContinuesFromTheWindowsState)
     Create();
     Choose(QStringLiteral("Testisch"));
     const QString base = QStringLiteral("https://uhr.example/stopwatch/");
-    form->actOpenWebsite->trigger();
+    Find<QAction>(*form, "actOpenWebsite")->trigger();
     EXPECT_EQ(Opened(), QStringList{base + "#enabled=0&msec=0&format=1&theme=0"}) << "reset";
 
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(125);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(375);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(375);
-    form->actOpenWebsite->trigger();
-    const QString start = DateTimeToIso(LocalFromUtcStamp(form->Watch.StartStamp));
+    Find<QAction>(*form, "actOpenWebsite")->trigger();
+    const QString start = DateTimeToIso(LocalFromUtcStamp(Access(*form).Watch().StartStamp));
     EXPECT_EQ(Opened(), QStringList{base + "#start=" + start + "&laps=125.500&format=1&theme=0"})
         << "running";
 
-    form->actStopExecute();
-    form->miTimeFormatItems[3]->trigger();
-    form->SetLightTheme(false);
-    form->actOpenWebsite->trigger();
+    Access(*form).actStopExecute();
+    Find<QAction>(*form, "miTimeFormat3")->trigger();
+    Access(*form).SetLightTheme(false);
+    Find<QAction>(*form, "actOpenWebsite")->trigger();
     EXPECT_EQ(Opened(), QStringList{base + "#enabled=0&msec=875&laps=125.500&format=3&theme=1"}) << "stopped";
-    form->SetLightTheme(true);
+    Access(*form).SetLightTheme(true);
 }
 
 TEST_F(Menus, TheMakersSiteIsAskedInTheBackgroundAndItsYesShowsTheButton)
@@ -336,18 +358,18 @@ TEST_F(Menus, TheMakersSiteIsAskedInTheBackgroundAndItsYesShowsTheButton)
     WriteLang(QStringLiteral("en.txt"), QStringLiteral(";\n1000=English\n1001=$09\n0163=https://") +
                                             OnlineClockDomain() + QStringLiteral("/\n"));
     Create();
-    EXPECT_FALSE(form->actOpenWebsite->isVisible());
+    EXPECT_FALSE(Find<QAction>(*form, "actOpenWebsite")->isVisible());
     ASSERT_EQ(web.Requests.size(), 1);
     EXPECT_EQ(web.Requests[0].Url.toString(), "https://" + OnlineClockDomain() + "/check-btn/");
     web.Answer(QStringLiteral("yes"));
-    EXPECT_TRUE(form->actOpenWebsite->isVisible());
+    EXPECT_TRUE(Find<QAction>(*form, "actOpenWebsite")->isVisible());
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("TMainFormInfo"), false));
     // Japanese inherits the maker's site from English but is not offered it; English is again,
     // from the cache.
     Choose(QStringLiteral("Nihongo"));
-    EXPECT_FALSE(form->actOpenWebsite->isVisible());
+    EXPECT_FALSE(Find<QAction>(*form, "actOpenWebsite")->isVisible());
     Choose(QStringLiteral("English"));
-    EXPECT_TRUE(form->actOpenWebsite->isVisible());
+    EXPECT_TRUE(Find<QAction>(*form, "actOpenWebsite")->isVisible());
     EXPECT_TRUE(web.Requests.isEmpty());
 }
 
@@ -356,7 +378,7 @@ TEST_F(Menus, WithoutTheScreenshotFolderTheCommandDoesNothing)
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", dir.path().toUtf8());
     Create();
-    form->actCreateScreenshots->trigger();
+    Find<QAction>(*form, "actCreateScreenshots")->trigger();
     qputenv("HOME", home);
     EXPECT_TRUE(sound.beeps.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.png"}, QDir::Files).isEmpty());
@@ -372,8 +394,8 @@ TEST_F(Menus, TheScreenshotTourTakesThreePicturesPerLanguageAndEndsInEnglishAndL
     QDir().mkpath(folder);
     TScreenshotTour tour;
     tour.MainWindow = form.get();
-    tour.FloatingWindow = form->FloatingForm;
-    tour.SetLightTheme = [this](bool light) { form->SetLightTheme(light); };
+    tour.FloatingWindow = Access(*form).FloatingForm();
+    tour.SetLightTheme = [this](bool light) { Access(*form).SetLightTheme(light); };
     tour.Folder = folder;
     tour.SettleMs = 0;
     form->show();
@@ -398,9 +420,9 @@ TEST_F(Menus, TheScreenshotTourTakesThreePicturesPerLanguageAndEndsInEnglishAndL
 
     EXPECT_EQ(sound.beeps, (QList<QPair<int, int>>{{600, 500}, {440, 500}, {300, 500}}));
     EXPECT_EQ(lang.Code, QStringLiteral("en"));
-    EXPECT_EQ(form->actStart->text(), QStringLiteral("Start"));
-    EXPECT_TRUE(form->IsLightTheme());
-    EXPECT_FALSE(form->FloatingForm->isVisible()) << "hidden again as it was";
+    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(Access(*form).IsLightTheme());
+    EXPECT_FALSE(Access(*form).FloatingForm()->isVisible()) << "hidden again as it was";
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LightTheme")));
 }
 } // namespace
@@ -421,11 +443,11 @@ TEST_F(Menus, NoLanguageSendsAToolButtonIntoTheOverflow)
             form->resize(width, form->height());
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            for (QAction* a : form->tbrMain->actions()) {
+            for (QAction* a : Find<QToolBar>(*form, "tbrMain")->actions()) {
                 if (a->isVisible()) {
-                    EXPECT_TRUE(form->tbrMain->widgetForAction(a)->isVisible())
+                    EXPECT_TRUE(Find<QToolBar>(*form, "tbrMain")->widgetForAction(a)->isVisible())
                         << code.toStdString() << " at " << width << ": "
-                        << form->tbrMain->widgetForAction(a)->objectName().toStdString();
+                        << Find<QToolBar>(*form, "tbrMain")->widgetForAction(a)->objectName().toStdString();
                 }
             }
         }

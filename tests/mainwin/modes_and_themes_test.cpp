@@ -13,6 +13,7 @@
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +90,7 @@ class FullScreen : public Modes, public ::testing::WithParamInterface<ModeCase> 
 TEST_P(FullScreen, EnteredAndLeftTwiceRestoresTheWindowExactly)
 {
     Create();
-    form->SetStayOnTop(GetParam().stayOnTop);
+    Access(*form).SetStayOnTop(GetParam().stayOnTop);
     form->setGeometry(60, 70, 640, 480);
     if (GetParam().maximised)
         form->showMaximized();
@@ -101,19 +102,19 @@ TEST_P(FullScreen, EnteredAndLeftTwiceRestoresTheWindowExactly)
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        form->actFullscreen->trigger();
+        Find<QAction>(*form, "actFullscreen")->trigger();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(form->FullScreen);
+        ASSERT_TRUE(Access(*form).FullScreen());
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(form->geometry(), form->screen()->geometry()) << "covers its monitor";
-        EXPECT_FALSE(form->tbrMain->isVisible());
+        EXPECT_FALSE(Find<QToolBar>(*form, "tbrMain")->isVisible());
         EXPECT_FALSE(form->menuBar()->isVisible());
-        EXPECT_TRUE(form->btnExitFullScreen->isVisible());
+        EXPECT_TRUE(Find<QPushButton>(*form, "btnExitFullScreen")->isVisible());
 
-        form->btnExitFullScreen->click();
+        Find<QPushButton>(*form, "btnExitFullScreen")->click();
         QCoreApplication::processEvents();
-        ASSERT_FALSE(form->FullScreen);
+        ASSERT_FALSE(Access(*form).FullScreen());
         EXPECT_EQ(form->windowFlags(), flags);
         EXPECT_EQ(form->windowState(), state);
         EXPECT_EQ(form->geometry(), place);
@@ -121,9 +122,9 @@ TEST_P(FullScreen, EnteredAndLeftTwiceRestoresTheWindowExactly)
             EXPECT_EQ(form->normalGeometry(), normalPlace);
         }
         EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(form->tbrMain->isVisible());
+        EXPECT_TRUE(Find<QToolBar>(*form, "tbrMain")->isVisible());
         EXPECT_TRUE(form->menuBar()->isVisible());
-        EXPECT_FALSE(form->btnExitFullScreen->isVisible());
+        EXPECT_FALSE(Find<QPushButton>(*form, "btnExitFullScreen")->isVisible());
         EXPECT_TRUE(form->testAttribute(Qt::WA_QuitOnClose)) << "closing still ends the program";
     }
 }
@@ -141,8 +142,8 @@ TEST_F(Modes, ThePlacementFromBeforeFullScreenIsTheOneSaved)
     form->setGeometry(80, 90, 600, 450);
     QCoreApplication::processEvents();
     const QPoint place = form->pos();
-    form->SetFullScreen(true);
-    form->tmrLazySaveSettingsTimer();
+    Access(*form).SetFullScreen(true);
+    Access(*form).tmrLazySaveSettingsTimer();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 600);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormLeft"), -1), place.x());
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainFormTop"), -1), place.y());
@@ -154,19 +155,19 @@ TEST_F(Modes, StayOnTopIsWrittenAtOnceAndMakesAToolWindowWithoutTaskbarButton)
 {
     Create();
     form->setGeometry(50, 60, 640, 480);
-    form->miStayOnTop->trigger();
-    EXPECT_TRUE(form->StayOnTop);
+    Find<QAction>(*form, "miStayOnTop")->trigger();
+    EXPECT_TRUE(Access(*form).StayOnTop());
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("StayOnTop"), false)) << "written before any deferred save";
-    EXPECT_TRUE(form->miStayOnTop->isChecked());
+    EXPECT_TRUE(Find<QAction>(*form, "miStayOnTop")->isChecked());
     EXPECT_EQ(form->windowType(), Qt::Tool);
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->geometry(), QRect(50, 60, 640, 480));
     EXPECT_TRUE(form->testAttribute(Qt::WA_QuitOnClose));
 
-    form->miStayOnTop->trigger();
+    Find<QAction>(*form, "miStayOnTop")->trigger();
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("StayOnTop"), true));
-    EXPECT_FALSE(form->miStayOnTop->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "miStayOnTop")->isChecked());
     EXPECT_EQ(form->windowType(), Qt::Window);
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form->isVisible());
@@ -178,24 +179,24 @@ TEST_F(Modes, NightModeIsStoredAndTheNextStartOpensDarkWhateverTheDesktopSays)
 {
     desktop.scheme = TColorScheme::PreferLight;
     Create();
-    ASSERT_TRUE(form->IsLightTheme());
-    form->actChangeTheme->trigger();
-    EXPECT_FALSE(form->IsLightTheme());
-    EXPECT_TRUE(form->actChangeTheme->isChecked());
+    ASSERT_TRUE(Access(*form).IsLightTheme());
+    Find<QAction>(*form, "actChangeTheme")->trigger();
+    EXPECT_FALSE(Access(*form).IsLightTheme());
+    EXPECT_TRUE(Find<QAction>(*form, "actChangeTheme")->isChecked());
     EXPECT_FALSE(MenusLight);
     ASSERT_TRUE(ini.ValueExists(QStringLiteral("LightTheme")));
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("LightTheme"), true));
 
     Restart();
-    EXPECT_FALSE(form->IsLightTheme());
+    EXPECT_FALSE(Access(*form).IsLightTheme());
     EXPECT_EQ(VhTheme.Normal.Fill, Grey(25));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), Grey(43));
     desktop.Change();
-    EXPECT_FALSE(form->IsLightTheme()) << "a stored choice does not follow the desktop";
+    EXPECT_FALSE(Access(*form).IsLightTheme()) << "a stored choice does not follow the desktop";
 
-    form->actChangeTheme->trigger();
-    EXPECT_TRUE(form->IsLightTheme());
-    EXPECT_FALSE(form->actChangeTheme->isChecked());
+    Find<QAction>(*form, "actChangeTheme")->trigger();
+    EXPECT_TRUE(Access(*form).IsLightTheme());
+    EXPECT_FALSE(Find<QAction>(*form, "actChangeTheme")->isChecked());
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("LightTheme"), false));
 }
 
@@ -203,15 +204,15 @@ TEST_F(Modes, WithNoStoredChoiceTheThemeFollowsTheDesktopLive)
 {
     desktop.scheme = TColorScheme::PreferDark;
     Create();
-    EXPECT_FALSE(form->IsLightTheme()) << "the first start follows the desktop";
+    EXPECT_FALSE(Access(*form).IsLightTheme()) << "the first start follows the desktop";
     desktop.scheme = TColorScheme::PreferLight;
     desktop.Change();
-    EXPECT_TRUE(form->IsLightTheme());
+    EXPECT_TRUE(Access(*form).IsLightTheme());
     EXPECT_TRUE(MenusLight);
     desktop.scheme = TColorScheme::NoPreference;
     desktop.paletteLight = false;
     desktop.Change();
-    EXPECT_FALSE(form->IsLightTheme()) << "no preference: the palette's lightness decides";
+    EXPECT_FALSE(Access(*form).IsLightTheme()) << "no preference: the palette's lightness decides";
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LightTheme"))) << "following writes no choice";
 }
 
@@ -219,24 +220,24 @@ TEST_F(Modes, HighContrastHidesTheThemeCommandForGoodAndUsesTheDesktopsLook)
 {
     desktop.scheme = TColorScheme::PreferDark;
     Create();
-    ASSERT_FALSE(form->IsLightTheme());
+    ASSERT_FALSE(Access(*form).IsLightTheme());
     desktop.highContrast = true;
     desktop.Change();
-    EXPECT_TRUE(form->HighContrast);
-    EXPECT_FALSE(form->actChangeTheme->isVisible());
-    EXPECT_FALSE(form->tbSepr1->isVisible());
+    EXPECT_TRUE(Access(*form).HighContrast());
+    EXPECT_FALSE(Find<QAction>(*form, "actChangeTheme")->isVisible());
+    EXPECT_FALSE(Find<QAction>(*form, "tbSepr1")->isVisible());
     EXPECT_TRUE(MenusLight);
     // The desktop's palette here is light: the painters take the light colours.
-    EXPECT_EQ(form->IsLightTheme(),
+    EXPECT_EQ(Access(*form).IsLightTheme(),
               ContrastColor(QApplication::palette().color(QPalette::Window)) == QColor(Qt::black));
-    EXPECT_EQ(VhTheme.Normal.Border, form->IsLightTheme() ? Grey(176) : Grey(43));
+    EXPECT_EQ(VhTheme.Normal.Border, Access(*form).IsLightTheme() ? Grey(176) : Grey(43));
 
-    form->actChangeTheme->trigger();
+    Find<QAction>(*form, "actChangeTheme")->trigger();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LightTheme"))) << "the command does nothing";
     desktop.highContrast = false;
     desktop.Change();
-    EXPECT_TRUE(form->HighContrast) << "kept until the program ends";
-    EXPECT_FALSE(form->actChangeTheme->isVisible());
+    EXPECT_TRUE(Access(*form).HighContrast()) << "kept until the program ends";
+    EXPECT_FALSE(Find<QAction>(*form, "actChangeTheme")->isVisible());
 }
 
 TEST_F(Modes, ARefreshThatChangesNothingLeavesThePaletteAlone)
@@ -252,7 +253,7 @@ TEST_F(Modes, ARefreshThatChangesNothingLeavesThePaletteAlone)
         }
     } counter;
     qApp->installEventFilter(&counter);
-    form->RefreshSystemSettings();
+    Access(*form).RefreshSystemSettings();
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(counter.changes, 0) << "a palette-change handler calling it again would loop";
@@ -321,8 +322,8 @@ int CountColour(const QImage& img, const QColor& c)
 TEST_F(Modes, NightMenusAreFilledDarkWithFlatGreyDisabledItems)
 {
     Create();
-    form->SetLightTheme(false);
-    QMenu* menu = form->miStopwatch; // Stop, Lap and Delete are disabled while clear
+    Access(*form).SetLightTheme(false);
+    QMenu* menu = Find<QMenu>(*form, "miStopwatch"); // Stop, Lap and Delete are disabled while clear
     menu->popup(form->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QImage img = menu->grab().toImage();
@@ -333,7 +334,7 @@ TEST_F(Modes, NightMenusAreFilledDarkWithFlatGreyDisabledItems)
     const QImage bar = form->menuBar()->grab().toImage();
     EXPECT_EQ(QColor(bar.pixel(bar.width() - 3, bar.height() / 2)), NightMenuFill);
 
-    form->SetLightTheme(true);
+    Access(*form).SetLightTheme(true);
     QCoreApplication::processEvents(); // widgets take a new application palette from the queue
     const QImage light = form->menuBar()->grab().toImage();
     EXPECT_NE(QColor(light.pixel(light.width() - 3, light.height() / 2)), NightMenuFill)
@@ -359,20 +360,20 @@ int InkLightness(const QIcon& icon, int size)
 TEST_F(Modes, FloatingGlyphsTakeTheNightVariantAndStandOutOnTheFace)
 {
     Create();
-    TFloatingForm* f = form->FloatingForm;
+    TFloatingForm* f = Access(*form).FloatingForm();
     f->show();
-    form->SetLightTheme(false);
+    Access(*form).SetLightTheme(false);
     for (TGlyphButton* b : {f->btnResetLap, f->btnFullscreen}) {
         SCOPED_TRACE(b->objectName().toStdString());
         const int ink = InkLightness(b->icon(), b->ImageSize());
         ASSERT_GE(ink, 0);
         EXPECT_GT(ink - VhTheme.Hot.GradientTop.lightness(), 100) << "light strokes on the dark face";
     }
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     EXPECT_EQ(f->btnResetLap->Glyph(), 4);
     EXPECT_GT(InkLightness(f->btnResetLap->icon(), f->btnResetLap->ImageSize()), 160) << "the lap glyph too";
-    form->actStopExecute();
-    form->SetLightTheme(true);
+    Access(*form).actStopExecute();
+    Access(*form).SetLightTheme(true);
     EXPECT_LT(InkLightness(f->btnResetLap->icon(), f->btnResetLap->ImageSize()), 100) << "dark ink by day";
 }
 
@@ -381,15 +382,18 @@ TEST_F(Modes, FloatingGlyphsTakeTheNightVariantAndStandOutOnTheFace)
 TEST_F(Modes, TheResetButtonIsEnabledExactlyWhenItsActionIs)
 {
     Create();
-    auto same = [&] { return form->btnReset->isEnabled() == form->btnResetAction->isEnabled(); };
-    EXPECT_FALSE(form->btnReset->isEnabled()) << "clear: nothing to reset";
-    form->actStartExecute();
-    EXPECT_TRUE(form->btnReset->isEnabled()) << "running: it takes laps";
+    auto same = [&] {
+        return Find<QPushButton>(*form, "btnReset")->isEnabled() ==
+               Access(*form).btnResetAction()->isEnabled();
+    };
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnReset")->isEnabled()) << "clear: nothing to reset";
+    Access(*form).actStartExecute();
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnReset")->isEnabled()) << "running: it takes laps";
     EXPECT_TRUE(same());
-    form->actStopExecute();
-    EXPECT_TRUE(form->btnReset->isEnabled()) << "stopped with a time: it resets";
-    form->actResetExecute();
-    EXPECT_FALSE(form->btnReset->isEnabled());
+    Access(*form).actStopExecute();
+    EXPECT_TRUE(Find<QPushButton>(*form, "btnReset")->isEnabled()) << "stopped with a time: it resets";
+    Access(*form).actResetExecute();
+    EXPECT_FALSE(Find<QPushButton>(*form, "btnReset")->isEnabled());
     EXPECT_TRUE(same());
 }
 
@@ -397,7 +401,7 @@ TEST_F(Modes, TheResetButtonIsEnabledExactlyWhenItsActionIs)
 void ExpectEveryButtonShown(TMainForm& form, int width)
 {
     SCOPED_TRACE(width);
-    QToolBar* bar = form.tbrMain;
+    QToolBar* bar = Find<QToolBar>(form, "tbrMain");
     for (QAction* a : bar->actions()) {
         auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
         if (!b || !a->isVisible())
@@ -421,8 +425,9 @@ TEST_F(Modes, TheToolBarShowsEveryButtonAtEveryWidth)
         form->resize(w, form->height());
         QCoreApplication::processEvents();
         ExpectEveryButtonShown(*form, w);
-        const bool textBell = form->tbBellrise->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
-        EXPECT_EQ(textBell, w >= form->BellriseButtonWidthLimit);
+        const bool textBell =
+            Find<QToolButton>(*form, "tbBellrise")->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        EXPECT_EQ(textBell, w >= Access(*form).BellriseButtonWidthLimit());
         if (HasFailure())
             return;
     }
@@ -447,26 +452,26 @@ TEST_F(Modes, AfterAShortWindowTheGrowthGoesBackToTheLapsThenToTheReadout)
     Create();
     form->resize(704, 521 + form->menuBar()->height());
     QCoreApplication::processEvents();
-    const int wanted = form->WantedLapsHeight();
-    const int min = form->spltMain->MinSize;
+    const int wanted = Access(*form).WantedLapsHeight();
+    const int min = Find<TSplitterBar>(*form, "spltMain")->MinSize;
     form->resize(704, 330);
     QCoreApplication::processEvents();
-    EXPECT_LT(form->LapsHeight(), wanted) << "a short window cuts the laps panel";
-    EXPECT_EQ(form->pnlTop->height(), min);
+    EXPECT_LT(Access(*form).LapsHeight(), wanted) << "a short window cuts the laps panel";
+    EXPECT_EQ(Find<QWidget>(*form, "pnlTop")->height(), min);
 
     form->resize(704, 521 + form->menuBar()->height());
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->LapsHeight(), wanted) << "the laps panel gets its height back";
-    EXPECT_GT(form->pnlTop->height(), min) << "the rest goes to the readout";
-    form->tmrLazySaveSettingsTimer();
+    EXPECT_EQ(Access(*form).LapsHeight(), wanted) << "the laps panel gets its height back";
+    EXPECT_GT(Find<QWidget>(*form, "pnlTop")->height(), min) << "the rest goes to the readout";
+    Access(*form).tmrLazySaveSettingsTimer();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsHeight"), -1), wanted);
 
     // The splitter is the user's choice of height; a bigger window keeps it.
-    form->SetWantedLapsHeight(min);
-    form->SetLapsHeight(min);
+    Access(*form).SetWantedLapsHeight(min);
+    Access(*form).SetLapsHeight(min);
     form->resize(704, 700);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->LapsHeight(), min);
+    EXPECT_EQ(Access(*form).LapsHeight(), min);
 }
 
 // --- lap names beside the lap-time column
@@ -510,22 +515,23 @@ TEST_F(Modes, LapNamesEndBeforeTheLapTimeColumnInEveryShippedLanguage)
 
     // Painted: nothing of the name reaches the gap before the lap-time column, and the
     // shortened name's tooltip gives it whole.
-    form->LapPrefix = widest + u' ';
-    form->actStartExecute();
+    Access(*form).LapPrefix() = widest + u' ';
+    Access(*form).actStartExecute();
     for (int i = 0; i < 12; ++i) {
         clock.AdvanceMs(1000);
-        form->Watch.StampNow();
-        form->actLapExecute();
+        Access(*form).Watch().StampNow();
+        Access(*form).actLapExecute();
     }
-    form->lbAlarmView->SetItemIndex(-1);
-    const QImage img = form->lbAlarmView->viewport()->grab().toImage();
-    const QRect row = form->lbAlarmView->RowRect(0);
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(-1);
+    const QImage img = Find<TLapsView>(*form, "lbAlarmView")->viewport()->grab().toImage();
+    const QRect row = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0);
     for (int x = form->LapNameRight(); x < ScaleDpi(90); ++x)
         for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
             ASSERT_EQ(QColor(img.pixel(x, y)), VhTheme.Normal.GradientTop) << x << "," << y;
     const QString tip = form->LapNameToolTip(row.center() - QPoint(row.center().x() - 20, 0));
-    const QString shown = ElideLapName(form->LapPrefix, QStringLiteral("12"), metrics, width);
-    EXPECT_EQ(tip, shown == form->LapPrefix + u"12"_qs ? QString() : form->LapPrefix + u"12"_qs);
+    const QString shown = ElideLapName(Access(*form).LapPrefix(), QStringLiteral("12"), metrics, width);
+    EXPECT_EQ(tip, shown == Access(*form).LapPrefix() + u"12"_qs ? QString()
+                                                                 : Access(*form).LapPrefix() + u"12"_qs);
     EXPECT_TRUE(form->LapNameToolTip(QPoint(ScaleDpi(200), row.center().y())).isEmpty())
         << "no tooltip over the times";
 }

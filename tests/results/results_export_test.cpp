@@ -8,6 +8,7 @@
 #include "platform/shell_open.h"
 #include "platform/sound.h"
 #include "shared/vh_lib.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -85,34 +86,34 @@ struct ExportTest : ::testing::Test {
     {
         auto f = std::make_unique<TMainForm>(clock);
         f->ApplySettings();
-        f->ChooseFile = [this](const TMainForm::TFileDialogState&, bool save) {
+        Access(*f).ChooseFile() = [this](const TMainFormTestAccess::TFileDialogState&, bool save) {
             dialogKinds << save;
             return nextFile;
         };
-        f->ShowError = [this](const QString& text) { errors << text; };
+        Access(*f).ShowError() = [this](const QString& text) { errors << text; };
         return f;
     }
     // One refresh pass after ms milliseconds.
     void Pass(qint64 ms)
     {
         clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
     }
     void Lap(qint64 ms)
     {
         Pass(ms);
-        form->actLapExecute();
+        Access(*form).actLapExecute();
     }
     void Stop(qint64 ms)
     {
         Pass(ms);
-        form->actStopExecute();
+        Access(*form).actStopExecute();
     }
     TSnapshot Snapshot() const
     {
-        TSnapshot s{RoundToMs(form->Watch.Total()), RoundToMs(form->Watch.LapTime()), {}};
-        for (double l : form->Watch.Laps)
+        TSnapshot s{RoundToMs(Access(*form).Watch().Total()), RoundToMs(Access(*form).Watch().LapTime()), {}};
+        for (double l : Access(*form).Watch().Laps)
             s.laps << RoundToMs(l);
         return s;
     }
@@ -120,12 +121,12 @@ struct ExportTest : ::testing::Test {
     void Save(const QString& path)
     {
         nextFile = path;
-        form->actSave->trigger();
+        Find<QAction>(*form, "actSave")->trigger();
     }
     void Load(const QString& path)
     {
         nextFile = path;
-        form->actLoad->trigger();
+        Find<QAction>(*form, "actLoad")->trigger();
     }
 };
 
@@ -146,8 +147,8 @@ class RoundTripTest : public ExportTest, public ::testing::WithParamInterface<Ro
 TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
 {
     const RoundTripCase& c = GetParam();
-    form->TimeSeparator = QString::fromLatin1(c.separator);
-    form->actStartExecute();
+    Access(*form).TimeSeparator() = QString::fromLatin1(c.separator);
+    Access(*form).actStartExecute();
     for (qint64 ms : c.lapsAfterMs)
         Lap(ms);
     if (c.stopAfterMs > 0)
@@ -155,7 +156,7 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
     else
         Pass(777);
     const TSnapshot saved = Snapshot();
-    const QString readout = form->lblTime->text();
+    const QString readout = Find<TReadoutLabel>(*form, "lblTime")->text();
     Save(Path(QStringLiteral("results.txt")));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const QString text = QString::fromUtf8(ReadBytes(Path(QStringLiteral("results.txt"))));
@@ -171,20 +172,20 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
     form = NewForm();
     Load(Path(QStringLiteral("results.txt")));
     EXPECT_EQ(Snapshot(), saved);
-    if (form->TimeSeparator == QString::fromLatin1(c.separator)) {
-        EXPECT_EQ(form->lblTime->text(), readout);
+    if (Access(*form).TimeSeparator() == QString::fromLatin1(c.separator)) {
+        EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), readout);
     }
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), saved.laps.size());
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), saved.laps.isEmpty() ? -1 : 0);
-    EXPECT_FALSE(form->Watch.Running);
-    EXPECT_FALSE(form->Watch.IsClear);
-    EXPECT_TRUE(form->tmrSaveResults->isActive()); // the loaded state is saved shortly
-    EXPECT_EQ(form->odText.InitialDir, dir.path());
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), saved.laps.size());
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->ItemIndex(), saved.laps.isEmpty() ? -1 : 0);
+    EXPECT_FALSE(Access(*form).Watch().Running);
+    EXPECT_FALSE(Access(*form).Watch().IsClear);
+    EXPECT_TRUE(Find<QTimer>(*form, "tmrSaveResults")->isActive()); // the loaded state is saved shortly
+    EXPECT_EQ(Access(*form).odText().InitialDir, dir.path());
 
     // A start continues from the loaded values.
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(1000);
-    EXPECT_EQ(RoundToMs(form->Watch.Total()), saved.total + 1000);
+    EXPECT_EQ(RoundToMs(Access(*form).Watch().Total()), saved.total + 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportTest, OneDayAndFiveSecondsPutsDaysOnEveryField)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(3000);
     Stop(Day + 2000);
     Save(Path(QStringLiteral("days.txt")));
@@ -212,30 +213,30 @@ TEST_F(ExportTest, OneDayAndFiveSecondsPutsDaysOnEveryField)
 
 TEST_F(ExportTest, ClipboardHoldsExactlyTheFilesText)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(30250);
     Lap(40000);
     Stop(5120);
     QGuiApplication::clipboard()->clear();
-    form->actCopy->trigger();
+    Find<QAction>(*form, "actCopy")->trigger();
     Save(Path(QStringLiteral("same.txt")));
     const QString clip = QGuiApplication::clipboard()->text();
     EXPECT_EQ(QByteArray("\xEF\xBB\xBF") + clip.toUtf8(), ReadBytes(Path(QStringLiteral("same.txt"))));
     EXPECT_EQ(clip, QStringLiteral("Lap 3\t00:00:05.120\t00:01:15.370\r\n"
                                    "Lap 2\t00:00:40.000\t00:01:10.250\r\n"
                                    "Lap 1\t00:00:30.250\t00:00:30.250\r\n"));
-    EXPECT_TRUE(form->ResultLines.isEmpty());
+    EXPECT_TRUE(Access(*form).ResultLines().isEmpty());
 }
 
 TEST_F(ExportTest, AfterAResetTheExportHoldsZeroAndNoLaps)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(1000);
     Stop(2000);
-    form->actResetExecute();
+    Access(*form).actResetExecute();
     TFakeClipboardService clipboard;
     SetClipboardService(&clipboard);
-    form->actCopy->trigger();
+    Find<QAction>(*form, "actCopy")->trigger();
     SetClipboardService(nullptr);
     EXPECT_EQ(clipboard.Text, QStringLiteral("Lap 1\t00:00:00.000\t00:00:00.000\r\n"));
 }
@@ -262,8 +263,9 @@ TEST_P(FileNameTest, TxtIsAddedOnlyWithoutAnExtension)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size() +
                   QDir(Path("run.d")).entryList(QDir::Files).size(),
               1);
-    EXPECT_EQ(form->sdText.FileName, saved);
-    EXPECT_EQ(form->sdText.InitialDir, QFileInfo(saved).absolutePath()); // the next dialog starts there
+    EXPECT_EQ(Access(*form).sdText().FileName, saved);
+    EXPECT_EQ(Access(*form).sdText().InitialDir,
+              QFileInfo(saved).absolutePath()); // the next dialog starts there
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, FileNameTest,
@@ -275,13 +277,13 @@ INSTANTIATE_TEST_SUITE_P(Export, FileNameTest,
 
 TEST_F(ExportTest, CancelledDialogsDoNothing)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(1000);
     Stop(500);
     const TSnapshot before = Snapshot();
     nextFile.clear();
-    form->actSave->trigger();
-    form->actLoad->trigger();
+    Find<QAction>(*form, "actSave")->trigger();
+    Find<QAction>(*form, "actLoad")->trigger();
     Load(Path(QStringLiteral("no such file.txt")));
     EXPECT_EQ(dialogKinds, (QList<bool>{true, false, false}));
     EXPECT_EQ(Snapshot(), before);
@@ -312,7 +314,7 @@ TEST_F(ExportTest, ADiskThatFillsUpKeepsTheOlderFileWhole)
 {
     const QByteArray older("older results\r\n");
     WriteBytes(Path(QStringLiteral("keep.txt")), older);
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     for (int i = 0; i < 200; ++i)
         Lap(1000 + i);
     Stop(10);
@@ -379,7 +381,7 @@ TEST_F(ExportTest, PrintingIntoAnUnwritablePlaceShowsAnError)
     const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", Path(QStringLiteral("home")).toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
-    form->actPrint->trigger();
+    Find<QAction>(*form, "actPrint")->trigger();
     qputenv("HOME", home);
     if (!configHome.isEmpty())
         qputenv("XDG_CONFIG_HOME", configHome);
@@ -392,14 +394,14 @@ TEST_F(ExportTest, PrintingIntoAnUnwritablePlaceShowsAnError)
 
 TEST_F(ExportTest, LoadingAFileWithoutResultsLeavesTheStopwatchReset)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(1000);
     Stop(1000);
     Load(QStringLiteral(RESULTS_FIXTURES "/zero_first_lap.txt"));
-    EXPECT_TRUE(form->Watch.IsClear);
-    EXPECT_TRUE(form->Watch.Laps.isEmpty());
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), 0);
-    EXPECT_EQ(form->lblTime->text(), QStringLiteral("00:00.00"));
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
+    EXPECT_TRUE(Access(*form).Watch().Laps.isEmpty());
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), 0);
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), QStringLiteral("00:00.00"));
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -422,7 +424,7 @@ class WrongResultsFile : public ExportTest, public ::testing::WithParamInterface
 
 TEST_P(WrongResultsFile, IsRefusedAndTheRunningResultsStay)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(1000);
     Pass(500);
     const TSnapshot before = Snapshot();
@@ -431,9 +433,9 @@ TEST_P(WrongResultsFile, IsRefusedAndTheRunningResultsStay)
     Load(path);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("wrong.txt"))) << errors[0].toStdString();
-    EXPECT_TRUE(form->Watch.Running);
+    EXPECT_TRUE(Access(*form).Watch().Running);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), 1);
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,14 +449,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExportTest, LoadingWhileRunningStopsFirst)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(5000);
     Load(QStringLiteral(RESULTS_FIXTURES "/utf16le.txt"));
-    EXPECT_FALSE(form->Watch.Running);
-    EXPECT_TRUE(form->actStart->isEnabled());
+    EXPECT_FALSE(Access(*form).Watch().Running);
+    EXPECT_TRUE(Find<QAction>(*form, "actStart")->isEnabled());
     EXPECT_EQ(Snapshot(), (TSnapshot{75370, 5120, {30250, 70250}}));
-    EXPECT_EQ(form->lblTime->text(), QStringLiteral("01:15.37"));
-    EXPECT_EQ(form->lblTimeLap->text(), QStringLiteral("00:05.12"));
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), QStringLiteral("01:15.37"));
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTimeLap")->text(), QStringLiteral("00:05.12"));
 }
 
 TEST_F(ExportTest, AHundredThousandLapFileLoadsIntoTheList)
@@ -470,12 +472,12 @@ TEST_F(ExportTest, AHundredThousandLapFileLoadsIntoTheList)
     WriteBytes(Path(QStringLiteral("many.txt")),
                EncodeResultsFile(BuildResultsLines(v, QStringLiteral(":"))));
     Load(Path(QStringLiteral("many.txt")));
-    ASSERT_EQ(form->Watch.Laps.size(), n);
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), n);
-    EXPECT_EQ(RoundToMs(form->Watch.Laps.constLast()), n * 1000LL);
-    EXPECT_EQ(RoundToMs(form->Watch.Laps[12345]), 12346 * 1000LL + 6);
-    EXPECT_EQ(RoundToMs(form->Watch.Total()), n * 1000LL + 500);
-    EXPECT_TRUE(form->Watch.ShowDays);
+    ASSERT_EQ(Access(*form).Watch().Laps.size(), n);
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), n);
+    EXPECT_EQ(RoundToMs(Access(*form).Watch().Laps.constLast()), n * 1000LL);
+    EXPECT_EQ(RoundToMs(Access(*form).Watch().Laps[12345]), 12346 * 1000LL + 6);
+    EXPECT_EQ(RoundToMs(Access(*form).Watch().Total()), n * 1000LL + 500);
+    EXPECT_TRUE(Access(*form).Watch().ShowDays);
 }
 
 // --- the printable page ----------------------------------------------------------------------
@@ -532,13 +534,13 @@ QString DumpDom(const QString& file, QString* problem)
 
 TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
 {
-    form->LapPrefix = QStringLiteral("<b>& ");
-    form->actStartExecute();
+    Access(*form).LapPrefix() = QStringLiteral("<b>& ");
+    Access(*form).actStartExecute();
     const QList<qint64> steps{30250, 40000, 1234, 61000};
     for (qint64 ms : steps)
         Lap(ms);
     Stop(5120);
-    form->actPrint->trigger();
+    Find<QAction>(*form, "actPrint")->trigger();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     ASSERT_EQ(shell.Opened, QList<QUrl>{QUrl::fromLocalFile(PageFile())});
     ASSERT_TRUE(ReadBytes(PageFile()).startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
@@ -552,7 +554,8 @@ TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
     EXPECT_TRUE(dom.contains(QStringLiteral("<html lang=\"en\">")));
     const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"));
     EXPECT_EQ(CellText(title.match(dom).captured(1)), QStringLiteral("Tickwell ") + GetProductVersion());
-    EXPECT_TRUE(dom.contains(QStringLiteral(">") + form->lblTime->text() + QStringLiteral("</p>")));
+    EXPECT_TRUE(dom.contains(QStringLiteral(">") + Find<TReadoutLabel>(*form, "lblTime")->text() +
+                             QStringLiteral("</p>")));
 
     // Rows as the browser built them: the heading, the laps oldest first, the running lap.
     QList<QStringList> rows;
@@ -574,8 +577,8 @@ TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
     qint64 total = 0;
     for (qsizetype k = 0; k < steps.size(); ++k) {
         total += steps[k];
-        const QStringList expected{QString::number(k + 1), form->FormatElapsed(steps[k] / MsPerDay),
-                                   form->FormatElapsed(total / MsPerDay)};
+        const QStringList expected{QString::number(k + 1), Access(*form).FormatElapsed(steps[k] / MsPerDay),
+                                   Access(*form).FormatElapsed(total / MsPerDay)};
         QStringList got;
         for (const QString& c : rows[k + 1])
             got << CellText(c);
@@ -584,21 +587,21 @@ TEST_F(PageTest, TheBrowserShowsTitleReadoutAndEveryLapInOrderWithTextsAsText)
     const QStringList& running = rows[steps.size() + 1];
     ASSERT_EQ(running.size(), 3);
     EXPECT_EQ(CellText(running[0]), QString::number(steps.size() + 1));
-    EXPECT_EQ(CellText(running[1]), form->lblTimeLap->text());
-    EXPECT_EQ(CellText(running[2]), form->lblTime->text());
+    EXPECT_EQ(CellText(running[1]), Find<TReadoutLabel>(*form, "lblTimeLap")->text());
+    EXPECT_EQ(CellText(running[2]), Find<TReadoutLabel>(*form, "lblTime")->text());
     EXPECT_EQ(dom.count(QStringLiteral("<b>")), 3);
     EXPECT_TRUE(CellText(rows.last().value(0)).contains(QStringLiteral("Tickwell")));
 }
 
 TEST_F(PageTest, PrintingTwiceOverwritesTheSamePageAndNoLapsMeansNoTable)
 {
-    form->actPrint->trigger();
+    Find<QAction>(*form, "actPrint")->trigger();
     const QByteArray first = ReadBytes(PageFile());
     EXPECT_FALSE(first.contains("class=\"style0\""));
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Lap(2000);
     Stop(1000);
-    form->actPrint->trigger();
+    Find<QAction>(*form, "actPrint")->trigger();
     const QByteArray second = ReadBytes(PageFile());
     EXPECT_TRUE(second.contains("class=\"style0\""));
     EXPECT_EQ(QDir(QFileInfo(PageFile()).absolutePath()).entryList(QDir::Files),
@@ -611,16 +614,17 @@ TEST_F(PageTest, PrintingTwiceOverwritesTheSamePageAndNoLapsMeansNoTable)
 TEST_F(ExportTest, ActionsCarryTheirShortcutsAndSitInTheFileMenu)
 {
     const QList<QPair<QAction*, QKeySequence>> expected{
-        {form->actCopy, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {form->actSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {form->actLoad, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {form->actPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {Find<QAction>(*form, "actCopy"), QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {Find<QAction>(*form, "actSave"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Find<QAction>(*form, "actLoad"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Find<QAction>(*form, "actPrint"), QKeySequence(Qt::CTRL | Qt::Key_P)},
     };
     for (const auto& [action, key] : expected) {
         EXPECT_EQ(action->shortcut(), key) << action->objectName().toStdString();
         EXPECT_EQ(action->toolTip(), action->text());
-        EXPECT_TRUE(form->miFile->actions().contains(action)) << action->objectName().toStdString();
+        EXPECT_TRUE(Find<QMenu>(*form, "miFile")->actions().contains(action))
+            << action->objectName().toStdString();
     }
-    EXPECT_EQ(form->sdText.Filter, QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    EXPECT_EQ(Access(*form).sdText().Filter, QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
 }
 } // namespace

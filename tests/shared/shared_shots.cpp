@@ -8,6 +8,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_message.h"
+#include "support/main_form_access.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,21 +29,21 @@ int main(int argc, char** argv)
     if (mode == "readout") {
         main.resize(1900, 1000);
         main.show();
-        main.actStartExecute();
+        Access(main).actStartExecute();
         clock.AdvanceMs(754'380);
-        main.Watch.StampNow();
-        main.UpdateDisplay(false);
-        main.actLapExecute();
+        Access(main).Watch().StampNow();
+        Access(main).UpdateDisplay(false);
+        Access(main).actLapExecute();
         clock.AdvanceMs(3'210);
-        main.Watch.StampNow();
-        main.UpdateDisplay(false);
-        main.actStopExecute();
-        QFont big = main.lblTime->font();
+        Access(main).Watch().StampNow();
+        Access(main).UpdateDisplay(false);
+        Access(main).actStopExecute();
+        QFont big = Find<TReadoutLabel>(main, "lblTime")->font();
         big.setPointSize(300);
-        main.lblTime->setFont(big);
-        QFont small = main.lblTimeLap->font();
+        Find<TReadoutLabel>(main, "lblTime")->setFont(big);
+        QFont small = Find<TReadoutLabel>(main, "lblTimeLap")->font();
         small.setPointSize(10);
-        main.lblTimeLap->setFont(small);
+        Find<TReadoutLabel>(main, "lblTimeLap")->setFont(small);
         QTimer::singleShot(6000, &app, &QApplication::quit);
         return app.exec();
     }

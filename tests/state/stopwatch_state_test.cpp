@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -57,31 +58,31 @@ struct SavedState : ::testing::Test {
     void Pass(qint64 ms)
     {
         clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
     }
-    QString Readout() const { return form->lblTime->text(); }
-    QString LapReadout() const { return form->lblTimeLap->text(); }
+    QString Readout() const { return Find<TReadoutLabel>(*form, "lblTime")->text(); }
+    QString LapReadout() const { return Find<TReadoutLabel>(*form, "lblTimeLap")->text(); }
 };
 
 TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue)
 {
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(60000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(23450);
-    form->actStopExecute();
+    Access(*form).actStopExecute();
     ASSERT_EQ(Readout(), QStringLiteral("01:23.45"));
 
     clock.AdvanceMs(Hour);
     Run();
     EXPECT_EQ(Readout(), QStringLiteral("01:23.45"));
     EXPECT_EQ(LapReadout(), QStringLiteral("00:23.45"));
-    EXPECT_EQ(form->Watch.Laps.size(), 1);
-    EXPECT_TRUE(form->actStart->isEnabled());
-    EXPECT_TRUE(form->actReset->isEnabled());
-    form->actStartExecute();
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 1);
+    EXPECT_TRUE(Find<QAction>(*form, "actStart")->isEnabled());
+    EXPECT_TRUE(Find<QAction>(*form, "actReset")->isEnabled());
+    Access(*form).actStartExecute();
     Pass(1000);
     EXPECT_EQ(Readout(), QStringLiteral("01:24.45"));
 }
@@ -89,14 +90,14 @@ TEST_F(SavedState, AStoppedWatchComesBackAnHourLaterAtTheSameValue)
 TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
 {
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(60000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(23450);
 
     clock.AdvanceMs(Hour);
     Run();
-    EXPECT_FALSE(form->actStart->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actStart")->isEnabled());
     EXPECT_EQ(Readout(), QStringLiteral("01:01:23.45"));
     EXPECT_EQ(LapReadout(), QStringLiteral("01:00:23.45"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("01:01:23 - Tickwell"));
@@ -105,26 +106,26 @@ TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
 TEST_F(SavedState, AResetWatchComesBackClear)
 {
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(5000);
-    form->actLapExecute();
-    form->actResetExecute();
+    Access(*form).actLapExecute();
+    Access(*form).actResetExecute();
     Run();
-    EXPECT_TRUE(form->Watch.IsClear);
-    EXPECT_TRUE(form->Watch.Laps.isEmpty());
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
+    EXPECT_TRUE(Access(*form).Watch().Laps.isEmpty());
     EXPECT_EQ(Readout(), QStringLiteral("00:00.00"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tickwell"));
-    EXPECT_FALSE(form->actReset->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actReset")->isEnabled());
 }
 
 TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations)
 {
     Run();
     const qint64 startMs = clock.Ms();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(1500);
-    form->actLapExecute();
-    form->tmrSaveResultsTimer();
+    Access(*form).actLapExecute();
+    Access(*form).tmrSaveResultsTimer();
     // The zone of these tests is UTC+5:30 all year.
     const double localStart = StampFromMSecsSinceEpoch(startMs + 5 * Hour + Hour / 2);
     EXPECT_NEAR(ini->ReadFloat(QStringLiteral("StartTime"), 0), localStart, 1e-9);
@@ -137,12 +138,12 @@ TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations)
 TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
 {
     Run();
-    form->tmrSaveResults->setInterval(1); // the deferral itself is the timer's business
+    Find<QTimer>(*form, "tmrSaveResults")->setInterval(1); // the deferral itself is the timer's business
     const quint64 writes = ini->FileWrites();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     for (int i = 0; i < 5; ++i) {
         Pass(1000);
-        form->actLapExecute();
+        Access(*form).actLapExecute();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ini->FileWrites() > writes; }));
     EXPECT_EQ(ini->FileWrites(), writes + 1);
@@ -162,9 +163,9 @@ TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
     Run();
     QDir(folder).removeRecursively(); // the file's folder goes away while the program runs
     QStringList shown;
-    form->ShowError = [&](const QString& text) { shown << text; };
-    form->actStartExecute();
-    form->tmrSaveResultsTimer();
+    Access(*form).ShowError() = [&](const QString& text) { shown << text; };
+    Access(*form).actStartExecute();
+    Access(*form).tmrSaveResultsTimer();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("gone"))) << shown[0];
 }
@@ -177,10 +178,10 @@ TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp)
     AppIni = ini.get();
     form = std::make_unique<TMainForm>(clock);
     QStringList shown;
-    form->ShowError = [&](const QString& text) { shown << text; };
+    Access(*form).ShowError() = [&](const QString& text) { shown << text; };
     EXPECT_NO_THROW(form->ApplySettings());
     EXPECT_EQ(shown.size(), 1) << "the first-start mark could not be written, and the user is told";
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(1500);
     EXPECT_EQ(Readout(), QStringLiteral("00:01.50"));
 }
@@ -189,16 +190,16 @@ TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
 {
     SetInstanceNumber(2);
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(2000);
-    form->actStopExecute();
+    Access(*form).actStopExecute();
     form.reset();
     EXPECT_TRUE(ini->ValueExists(QStringLiteral("2StartTime")));
     EXPECT_FALSE(ini->ValueExists(QStringLiteral("StartTime")));
 
     SetInstanceNumber(1);
     Run();
-    EXPECT_TRUE(form->Watch.IsClear);
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
     form.reset(); // saved as copy 1
     SetInstanceNumber(2);
     Run();
@@ -226,11 +227,11 @@ TEST_P(DamagedState, StartsWithWhatCouldBeRead)
                       "\r\nStopTime=" + QByteArray::number(stop, 'g', 15) + "\r\n";
     WriteBytes(path, text);
     Run();
-    EXPECT_EQ(form->Watch.Laps.size(), GetParam().laps);
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), GetParam().laps);
     // No lap is made up from the clock: every one is a duration from the file.
-    for (const double lap : form->Watch.Laps)
+    for (const double lap : Access(*form).Watch().Laps)
         EXPECT_LT(lap, 1.0);
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), form->Watch.Laps.size());
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), Access(*form).Watch().Laps.size());
     EXPECT_EQ(Readout(), QLatin1String(GetParam().readout));
 }
 
@@ -255,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SavedState, RestartsOfARunningWatchMoveNoStoredStamp)
 {
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(60000);
-    form->actLapExecute();
-    form->tmrSaveResultsTimer();
+    Access(*form).actLapExecute();
+    Access(*form).tmrSaveResultsTimer();
     const QStringList names{"StartTime", "StartTimeLap", "StartTimeUtc", "StartTimeLapUtc"};
     QStringList before;
     for (const QString& name : names)
@@ -299,10 +300,10 @@ TEST_F(AutumnHour, AStoppedTotalAcrossTheChangeComesBackWhole)
 {
     clock.SetMs(UtcMs(24, 23, 50)); // 01:50 summer time
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     clock.SetMs(UtcMs(25, 1, 10)); // 02:10 winter time, the second 02:10 of the night
     Pass(0);
-    form->actStopExecute();
+    Access(*form).actStopExecute();
     ASSERT_EQ(Readout(), QStringLiteral("01:20:00.00"));
     clock.AdvanceMs(Hour);
     Run();
@@ -325,14 +326,14 @@ TEST_F(AutumnHour, AnOlderFileWithoutUtcStampsIsReadInOrder)
 TEST_F(SavedState, AStreamOfChangesIsSavedWithinThreeSeconds)
 {
     Run();
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     const quint64 writes = ini->FileWrites();
     QElapsedTimer t;
     t.start();
     // A lap every 400 ms keeps restarting the one-second deferral.
     while (ini->FileWrites() == writes && t.elapsed() < 5000) {
         Pass(400);
-        form->actLapExecute();
+        Access(*form).actLapExecute();
         QTest::qWait(400);
     }
     EXPECT_GT(ini->FileWrites(), writes);
@@ -347,10 +348,10 @@ TEST_F(SavedState, AFolderInTheFilesPlaceIsReportedOnceWithItsRealCause)
     AppIni = ini.get();
     form = std::make_unique<TMainForm>(clock);
     QStringList shown;
-    form->ShowError = [&](const QString& text) { shown << text; };
+    Access(*form).ShowError() = [&](const QString& text) { shown << text; };
     form->ApplySettings();
-    form->actStartExecute();
-    form->tmrSaveResultsTimer();
+    Access(*form).actStartExecute();
+    Access(*form).tmrSaveResultsTimer();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Is a directory"))) << shown[0].toStdString();
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -360,19 +361,19 @@ TEST_F(SavedState, TimeFormatAndMetronomeComeBack)
 {
     SetInstanceNumber(3);
     Run();
-    form->miTimeFormatClick(form->miTimeFormatItems[0]);
-    form->miMetronomeOnClick();
+    Access(*form).miTimeFormatClick(Find<QAction>(*form, "miTimeFormat0"));
+    Access(*form).miMetronomeOnClick();
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), -1), 0);
     EXPECT_TRUE(ini->ReadBool(QStringLiteral("3MetronomeOn"), false));
     Run();
-    EXPECT_EQ(form->TimeFormat, 0);
-    EXPECT_TRUE(form->miTimeFormatItems[0]->isChecked());
-    EXPECT_TRUE(form->miMetronomeOn->isChecked());
+    EXPECT_EQ(Access(*form).TimeFormat(), 0);
+    EXPECT_TRUE(Find<QAction>(*form, "miTimeFormat0")->isChecked());
+    EXPECT_TRUE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
     EXPECT_EQ(Readout(), QStringLiteral("00:00.000"));
     form.reset();
     SetInstanceNumber(1);
     Run();
-    EXPECT_FALSE(form->miMetronomeOn->isChecked()); // the metronome is per copy
-    EXPECT_EQ(form->TimeFormat, 0);                 // the format is not
+    EXPECT_FALSE(Find<QAction>(*form, "miMetronomeOn")->isChecked()); // the metronome is per copy
+    EXPECT_EQ(Access(*form).TimeFormat(), 0);                         // the format is not
 }
 } // namespace

@@ -3,6 +3,7 @@
 // as a refresh pass would run them.
 #include "main/main_form.h"
 #include "platform/sound.h"
+#include "support/main_form_access.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ struct TMainFormFixture : ::testing::Test {
     void Pass(qint64 ms)
     {
         clock.AdvanceMs(ms);
-        form->Watch.StampNow();
-        form->UpdateDisplay(true);
+        Access(*form).Watch().StampNow();
+        Access(*form).UpdateDisplay(true);
     }
-    QString Readout() const { return form->lblTime->text(); }
+    QString Readout() const { return Find<TReadoutLabel>(*form, "lblTime")->text(); }
 };

@@ -1,17 +1,25 @@
 #include "app/startup.h"
 #include "core/command_messages.h"
+#include "main/app_events.h"
 #include "main/command_event.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
+#include "main/splitter_bar.h"
 #include "main_form_fixture.h"
 #include "platform/sound.h"
+#include "support/main_form_access.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,60 +29,60 @@ TEST_F(MainFormTest, StartsClearAtZeroWithOnlyStartEnabled)
 {
     EXPECT_EQ(Readout(), QStringLiteral("00:00.00"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tickwell"));
-    EXPECT_TRUE(form->actStart->isEnabled());
-    EXPECT_FALSE(form->actStop->isEnabled());
-    EXPECT_FALSE(form->actLap->isEnabled());
-    EXPECT_FALSE(form->actReset->isEnabled());
-    EXPECT_FALSE(form->lblTimeLap->isVisibleTo(form.get()));
+    EXPECT_TRUE(Find<QAction>(*form, "actStart")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actStop")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actLap")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actReset")->isEnabled());
+    EXPECT_FALSE(Find<TReadoutLabel>(*form, "lblTimeLap")->isVisibleTo(form.get()));
 }
 
 TEST_F(MainFormTest, TheBigButtonTogglesAndTheOtherFollowsTheState)
 {
-    form->btnStart->click();
-    EXPECT_EQ(form->btnStart->text(), QStringLiteral("Stop"));
-    EXPECT_EQ(form->btnReset->text(), QStringLiteral("Lap"));
-    EXPECT_TRUE(form->actStop->isEnabled());
-    EXPECT_FALSE(form->actReset->isEnabled());
+    Find<QPushButton>(*form, "btnStart")->click();
+    EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(Find<QPushButton>(*form, "btnReset")->text(), QStringLiteral("Lap"));
+    EXPECT_TRUE(Find<QAction>(*form, "actStop")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*form, "actReset")->isEnabled());
     Pass(1500);
     EXPECT_EQ(Readout(), QStringLiteral("00:01.50"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("00:01 - Tickwell"));
 
-    form->btnReset->click(); // a lap while running
-    EXPECT_EQ(form->Watch.Laps.size(), 1);
-    EXPECT_TRUE(form->lblTimeLap->isVisibleTo(form.get()));
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 0);
+    Find<QPushButton>(*form, "btnReset")->click(); // a lap while running
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 1);
+    EXPECT_TRUE(Find<TReadoutLabel>(*form, "lblTimeLap")->isVisibleTo(form.get()));
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->ItemIndex(), 0);
 
-    form->btnStart->click();
-    EXPECT_EQ(form->btnStart->text(), QStringLiteral("Start"));
-    EXPECT_EQ(form->btnReset->text(), QStringLiteral("Reset"));
-    EXPECT_TRUE(form->actReset->isEnabled());
-    form->btnReset->click(); // now a reset
-    EXPECT_TRUE(form->Watch.IsClear);
+    Find<QPushButton>(*form, "btnStart")->click();
+    EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Find<QPushButton>(*form, "btnReset")->text(), QStringLiteral("Reset"));
+    EXPECT_TRUE(Find<QAction>(*form, "actReset")->isEnabled());
+    Find<QPushButton>(*form, "btnReset")->click(); // now a reset
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
     EXPECT_EQ(Readout(), QStringLiteral("00:00.00"));
-    EXPECT_EQ(form->lbAlarmView->Model()->rowCount(), 0);
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), 0);
 }
 
 TEST_F(MainFormTest, StartWhileRunningAndStopWhileStoppedChangeNothing)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(1000);
-    const TDateTime start = form->Watch.StartStamp;
-    form->actStartExecute();
-    EXPECT_EQ(form->Watch.StartStamp, start);
-    form->actStopExecute();
-    const TDateTime stop = form->Watch.StopStamp;
+    const TDateTime start = Access(*form).Watch().StartStamp;
+    Access(*form).actStartExecute();
+    EXPECT_EQ(Access(*form).Watch().StartStamp, start);
+    Access(*form).actStopExecute();
+    const TDateTime stop = Access(*form).Watch().StopStamp;
     clock.AdvanceMs(5000);
-    form->actStopExecute();
-    EXPECT_EQ(form->Watch.StopStamp, stop);
+    Access(*form).actStopExecute();
+    EXPECT_EQ(Access(*form).Watch().StopStamp, stop);
 }
 
 TEST_F(MainFormTest, LapRowsShowNameLapTimeAndTotalNewestFirst)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(3000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     Pass(2000);
-    form->actLapExecute();
+    Access(*form).actLapExecute();
     const TLapRowTexts newest = form->LapRowTexts(0);
     EXPECT_EQ(newest.name, QStringLiteral("Lap 2"));
     EXPECT_EQ(newest.time, QStringLiteral("00:02.00"));
@@ -84,47 +92,47 @@ TEST_F(MainFormTest, LapRowsShowNameLapTimeAndTotalNewestFirst)
 
 TEST_F(MainFormTest, ATimeFormatChangeRedrawsWithoutATick)
 {
-    form->miMetronomeOn->trigger();
-    form->actStartExecute();
+    Find<QAction>(*form, "miMetronomeOn")->trigger();
+    Access(*form).actStartExecute();
     Pass(1234);
     const int ticks = sound.metronomeCount;
-    form->miTimeFormatItems[0]->trigger();
-    EXPECT_EQ(form->TimeFormat, 0);
+    Find<QAction>(*form, "miTimeFormat0")->trigger();
+    EXPECT_EQ(Access(*form).TimeFormat(), 0);
     EXPECT_EQ(Readout(), QStringLiteral("00:01.234"));
     EXPECT_EQ(sound.metronomeCount, ticks);
     // After a reset, a format change still shows zero.
-    form->actResetExecute();
-    form->miTimeFormatItems[3]->trigger();
+    Access(*form).actResetExecute();
+    Find<QAction>(*form, "miTimeFormat3")->trigger();
     EXPECT_EQ(Readout(), QStringLiteral("00:00"));
 }
 
 TEST_F(MainFormTest, TheMetronomePlaysSilenceOnStartThenTicksEachSecond)
 {
-    form->miMetronomeOn->trigger();
-    EXPECT_TRUE(form->miMetronomeOn->isChecked());
-    form->actStartExecute();
+    Find<QAction>(*form, "miMetronomeOn")->trigger();
+    EXPECT_TRUE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
+    Access(*form).actStartExecute();
     EXPECT_EQ(sound.silenceCount, 1);
     for (int i = 0; i < 90; ++i)
         Pass(33); // 2.97 s
     EXPECT_EQ(sound.metronomeCount, 2);
-    form->miMetronomeOn->trigger();
-    EXPECT_FALSE(form->miMetronomeOn->isChecked());
+    Find<QAction>(*form, "miMetronomeOn")->trigger();
+    EXPECT_FALSE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
     Pass(1000);
     EXPECT_EQ(sound.metronomeCount, 2);
 }
 
 TEST_F(MainFormTest, CommandMessagesNeedBothGuards)
 {
-    form->aeMainMessage(CmdStart, CommandGuardW, CommandGuardL + 1);
-    form->aeMainMessage(CmdStart, CommandGuardW + 1, CommandGuardL);
-    EXPECT_FALSE(form->Watch.Running);
-    form->aeMainMessage(CmdStart, CommandGuardW, CommandGuardL);
-    EXPECT_TRUE(form->Watch.Running);
+    Access(*form).aeMainMessage(CmdStart, CommandGuardW, CommandGuardL + 1);
+    Access(*form).aeMainMessage(CmdStart, CommandGuardW + 1, CommandGuardL);
+    EXPECT_FALSE(Access(*form).Watch().Running);
+    Access(*form).aeMainMessage(CmdStart, CommandGuardW, CommandGuardL);
+    EXPECT_TRUE(Access(*form).Watch().Running);
     Pass(2000);
-    form->aeMainMessage(CmdReset, CommandGuardW, CommandGuardL); // stops and clears at once
-    EXPECT_FALSE(form->Watch.Running);
-    EXPECT_TRUE(form->Watch.IsClear);
-    form->actStartExecute();
+    Access(*form).aeMainMessage(CmdReset, CommandGuardW, CommandGuardL); // stops and clears at once
+    EXPECT_FALSE(Access(*form).Watch().Running);
+    EXPECT_TRUE(Access(*form).Watch().IsClear);
+    Access(*form).actStartExecute();
     Pass(10);
     EXPECT_EQ(Readout(), QStringLiteral("00:00.01"));
 }
@@ -145,14 +153,14 @@ TEST_P(PostedCommands, AreObeyedInPostingOrderOnceTheLoopRuns)
 {
     const PostedCase& c = GetParam();
     // A stopped watch at 5 s stands for a saved state.
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(5000);
-    form->actStopExecute();
+    Access(*form).actStopExecute();
     PostStartupCommands(form.get(), c.stop, c.reset, c.start);
-    EXPECT_FALSE(form->Watch.Running) << "posting does not run anything yet";
+    EXPECT_FALSE(Access(*form).Watch().Running) << "posting does not run anything yet";
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Watch.Running, c.running);
-    EXPECT_EQ(form->Watch.IsClear, c.clear);
+    EXPECT_EQ(Access(*form).Watch().Running, c.running);
+    EXPECT_EQ(Access(*form).Watch().IsClear, c.clear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFormTest, ResetThenStartFromThePostedCommandsBeginsAtZero)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(5000);
-    form->actStopExecute();
+    Access(*form).actStopExecute();
     PostStartupCommands(form.get(), false, true, true);
     QCoreApplication::processEvents();
     Pass(250);
@@ -176,7 +184,7 @@ TEST_F(MainFormTest, ResetThenStartFromThePostedCommandsBeginsAtZero)
 
 TEST_F(MainFormTest, ReadoutGainsHoursAndDaysAsTheTotalGrows)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     Pass(3'599'990);
     EXPECT_EQ(Readout(), QStringLiteral("59:59.99"));
     Pass(10);
@@ -189,11 +197,49 @@ TEST_F(MainFormTest, ReadoutGainsHoursAndDaysAsTheTotalGrows)
 TEST_F(MainFormTest, TheRefreshThreadDrivesTheReadoutWhileRunning)
 {
     // With the real thread: start, let the loop run, and the readout moves on its own.
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     clock.AdvanceMs(700);
     QTest::qWait(200);
     EXPECT_EQ(Readout(), QStringLiteral("00:00.70"));
-    form->actStopExecute();
-    EXPECT_TRUE(form->RefreshThread->IsPaused());
+    Access(*form).actStopExecute();
+    EXPECT_TRUE(Access(*form).RefreshThread()->IsPaused());
+}
+
+// names: blank-separated.
+template <class T> void ExpectEachFoundOnce(const QObject& root, const QString& names)
+{
+    for (const QString& name : names.split(QLatin1Char(' ')))
+        EXPECT_NO_THROW(Find<T>(root, name)) << name.toStdString();
+}
+
+// Tests reach the window's controls by object name: each member's name leads to exactly that
+// control, and a name that does not stops the test instead of handing back nothing.
+TEST_F(MainFormTest, EveryControlIsFoundOnceByItsMemberName)
+{
+    ExpectEachFoundOnce<QAction>(
+        *form, QStringLiteral("actCopy actSave actLoad actPrint actExit actStart actStop "
+                              "actLap actReset actDelete actOpenWebsite actHomePage actHelp "
+                              "actDonate actRate actBellrise actAutostart actFullscreen "
+                              "actChangeTheme actCreateScreenshots miMetronomeOn "
+                              "miShowFloatingWindow miStayOnTop miTimeFormat0 miTimeFormat3 "
+                              "tbSepr1 tbSeprBellrise tbBellriseItem"));
+    ExpectEachFoundOnce<QMenu>(
+        *form, QStringLiteral("miFile miStopwatch miOptions miTimeFormat miLanguage miHelps pmMain"));
+    ExpectEachFoundOnce<QActionGroup>(*form, QStringLiteral("TimeFormatGroup"));
+    ExpectEachFoundOnce<QToolBar>(*form, QStringLiteral("tbrMain"));
+    ExpectEachFoundOnce<QToolButton>(
+        *form, QStringLiteral("tbCopy tbSave tbOpenWebsite tbPrint tbChangeTheme "
+                              "tbFullscreen tbAdd tbHomePage tbDonate tbRate tbHelp tbBellrise"));
+    ExpectEachFoundOnce<QPushButton>(*form, QStringLiteral("btnStart btnReset btnExitFullScreen"));
+    ExpectEachFoundOnce<TReadoutLabel>(*form, QStringLiteral("lblTime lblTimeLap"));
+    ExpectEachFoundOnce<QWidget>(*form, QStringLiteral("pnlTop pnlLaps"));
+    ExpectEachFoundOnce<TSplitterBar>(*form, QStringLiteral("spltMain"));
+    ExpectEachFoundOnce<TLapsView>(*form, QStringLiteral("lbAlarmView"));
+    ExpectEachFoundOnce<QTimer>(*form,
+                                QStringLiteral("tmrSaveResults tmrLazySaveSettings tmrRecheckAfterShow"));
+    ExpectEachFoundOnce<TAppEvents>(*form, QStringLiteral("aeMain"));
+
+    EXPECT_THROW(Find<QAction>(*form, "actMissing"), std::logic_error);
+    EXPECT_THROW(Find<QPushButton>(*form, "actStart"), std::logic_error) << "found only as the type it is";
 }
 } // namespace
