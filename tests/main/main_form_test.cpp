@@ -4,8 +4,8 @@
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
-#include "main_form_fixture.h"
 #include "platform/sound.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>

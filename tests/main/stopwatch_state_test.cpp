@@ -1,9 +1,9 @@
-#include "ini_test_util.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "support/temp_files.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "ini_test_util.h"
 #include "settings/app_ini.h"
+#include "support/temp_files.h"
 
 #include <QDialog>
 #include <QGuiApplication>

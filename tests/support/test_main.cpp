@@ -1,12 +1,27 @@
+#include "support/test_main.h"
+
 #include <QApplication>
+#include <ctime>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
+int RunTests(int argc, char** argv, const TTestMainOptions& options)
 {
+    const bool gui =
+        options.makeApplication || options.application == TTestMainOptions::TApplication::Widgets;
     // Test discovery runs this without the test's environment; never try to reach a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (!options.timeZone.isEmpty()) {
+        qputenv("TZ", options.timeZone);
+        tzset();
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (options.makeApplication)
+        app = options.makeApplication(argc, argv);
+    else if (options.application == TTestMainOptions::TApplication::Widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else if (options.application == TTestMainOptions::TApplication::Core)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
