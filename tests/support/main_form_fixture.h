@@ -8,19 +8,25 @@
 #include "settings/app_ini.h"
 #include "shared/vh_languages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 struct TMainFormOptions {
     // A "Data.ini" of the test's own in a temporary folder, opened afresh by each Restart.
     bool store = false;
     // Written into that store before the first window's settings step.
     std::function<void(TAppIni&)> settings;
-    // The language files' folder, with English chosen; empty leaves the languages alone.
+    // The language files' folder, with English chosen: absolute, or relative to the test's own
+    // folder (then made, and given langFiles); empty leaves the languages alone.
     QString langsFolder;
+    QMap<QString, QByteArray> langFiles;
     // Makes the copies channel of each new window; empty: one that meets no copies.
     std::function<std::unique_ptr<ICopyChannel>()> copies;
     // The sound service; null: the fixture's silent one.
@@ -35,6 +41,8 @@ struct TMainFormFixture : ::testing::Test {
     explicit TMainFormFixture(TMainFormOptions options = {}) : options_(std::move(options))
     {
         clock.SetMs(options_.startMs);
+        if (options_.store)
+            OpenStore();
     }
     TFakeClock clock;
     TNullSoundService sound;
@@ -48,13 +56,20 @@ struct TMainFormFixture : ::testing::Test {
         if (!options_.langsFolder.isEmpty()) {
             oldLang_ = VhLang;
             VhLang = &lang_;
-            SetLangsFolder(options_.langsFolder);
+            const QString folder = dir_.filePath(options_.langsFolder);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            for (auto file = options_.langFiles.cbegin(); file != options_.langFiles.cend(); ++file) {
+                QFile out(QDir(folder).filePath(file.key()));
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(file.value());
+            }
+            SetLangsFolder(folder);
             BuildLangList();
             VhLangId = 9;
         }
+        ASSERT_TRUE(dir_.isValid());
         if (options_.store) {
-            ASSERT_TRUE(storeDir_.isValid());
-            OpenStore();
+            AppIni = &*ini_;
             if (options_.settings)
                 options_.settings(*ini_);
         }
@@ -89,8 +104,10 @@ struct TMainFormFixture : ::testing::Test {
             OpenStore();
         CreateForm();
     }
-    // The test's own "Data.ini" (with the store option).
-    QString StorePath() const { return storeDir_.filePath(QStringLiteral("Data.ini")); }
+    // The test's own folder, and the "Data.ini" in it (with the store option). The store object
+    // stays the same one across restarts, so a fixture may keep a reference to it.
+    const QTemporaryDir& Folder() const { return dir_; }
+    QString StorePath() const { return dir_.filePath(QStringLiteral("Data.ini")); }
     TAppIni& Store() { return *ini_; }
 
     // One refresh pass after ms milliseconds.
@@ -105,14 +122,17 @@ struct TMainFormFixture : ::testing::Test {
 private:
     void OpenStore()
     {
+        const bool installed = ini_ && AppIni == &*ini_;
         AppIni = nullptr;
-        ini_ = std::make_unique<TAppIni>();
+        ini_.reset();
+        ini_.emplace();
         ini_->SetFileName(StorePath());
-        AppIni = ini_.get();
+        if (installed)
+            AppIni = &*ini_;
     }
     TMainFormOptions options_;
-    QTemporaryDir storeDir_;
-    std::unique_ptr<TAppIni> ini_;
+    QTemporaryDir dir_;
+    std::optional<TAppIni> ini_;
     TVhLang lang_;
     TVhLang* oldLang_ = nullptr;
 };

@@ -26,7 +26,8 @@ const std::vector<TSpecialFileCase>& SpecialFileCases()
          "it is not a regular file"},
         {"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"},
         {"link_to_fifo", [](const QString& p) { return LinkTo(p, MakeFifo); }, "it is not a regular file"},
-        {"link_to_folder", [](const QString& p) { return LinkTo(p, [](const QString& t) { return QDir().mkdir(t); }); },
+        {"link_to_folder",
+         [](const QString& p) { return LinkTo(p, [](const QString& t) { return QDir().mkdir(t); }); },
          "Is a directory"},
     };
     return cases;
