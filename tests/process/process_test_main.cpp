@@ -4,6 +4,6 @@
 int main(int argc, char** argv)
 {
     TTestMainOptions options;
-    options.application = TTestMainOptions::TApplication::Core;
+    options.application = TTestMainOptions::TApplicationKind::Core;
     return RunTests(argc, argv, options);
 }

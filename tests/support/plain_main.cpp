@@ -3,6 +3,6 @@
 int main(int argc, char** argv)
 {
     TTestMainOptions options;
-    options.application = TTestMainOptions::TApplication::None;
+    options.application = TTestMainOptions::TApplicationKind::None;
     return RunTests(argc, argv, options);
 }

@@ -8,8 +8,8 @@
 #include <memory>
 
 struct TTestMainOptions {
-    enum class TApplication { None, Core, Widgets };
-    TApplication application = TApplication::Widgets;
+    enum class TApplicationKind { None, Core, Widgets };
+    TApplicationKind application = TApplicationKind::Widgets;
     // Builds the application object instead (a subclass under test); argc must outlive it.
     std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> makeApplication;
     // Set before anything reads the local time; empty keeps the machine's zone.
