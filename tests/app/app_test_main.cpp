@@ -1,12 +1,12 @@
 #include "app/application.h"
+#include "support/test_main.h"
 
-#include <gtest/gtest.h>
-
+// The application object itself is under test here.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    TTestMainOptions options;
+    options.makeApplication = [](int& c, char** v) -> std::unique_ptr<QCoreApplication> {
+        return std::make_unique<TApplication>(c, v);
+    };
+    return RunTests(argc, argv, options);
 }

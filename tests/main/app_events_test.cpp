@@ -1,7 +1,7 @@
 // The application-wide handlers: the error path, losing activation, settings changes and the
 // maximise command.
-#include "../ui/main_form_fixture.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include "core/command_messages.h"
 #include "floating/floating_form.h"

@@ -1,7 +1,7 @@
 // Commands that arrive while another is being obeyed: the waits inside stop and reset service
 // the event queue, and what comes out of it there must wait its turn.
-#include "../ui/main_form_fixture.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include "app/startup.h"
 #include "core/command_messages.h"

@@ -1,9 +1,9 @@
 // The real program under a real X server. A window system wakes the event loop in the middle
 // of the waits inside stop and reset, as a desktop does; offscreen runs never show commands
 // running inside each other. Each case runs in rounds (TICKWELL_XVFB_ROUNDS, 3 by default).
-#include "../process/program_runner.h"
 #include "core/date_time.h"
 #include "settings/app_ini.h"
+#include "support/program_runner.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 // The tracking tooltip: where it lands on a monitor, and the hint events that show and hide it.
-#include "../ui/main_form_fixture.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include "main/app_events.h"
 #include "main/tracking_tip.h"

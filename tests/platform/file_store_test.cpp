@@ -1,4 +1,5 @@
 #include "platform/file_store.h"
+#include "support/special_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,17 +12,7 @@
 #include <unistd.h>
 
 namespace {
-struct SpecialCase {
-    const char* name;
-    std::function<bool(const QString&)> make;
-    const char* reason;
-};
-void PrintTo(const SpecialCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class SpecialFile : public ::testing::TestWithParam<SpecialCase> {};
+class SpecialFile : public ::testing::TestWithParam<TSpecialFileCase> {};
 
 // Nothing here may block or read without end, and nothing is written over the special file.
 TEST_P(SpecialFile, IsNeitherReadNorReplaced)
@@ -53,17 +44,7 @@ TEST_P(SpecialFile, IsNeitherReadNorReplaced)
     EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SpecialFile,
-    ::testing::Values(
-        SpecialCase{"fifo",
-                    [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
-                    "it is not a regular file"},
-        SpecialCase{"link_to_dev_zero",
-                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
-                    "it is not a regular file"},
-        SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SpecialFile, ::testing::ValuesIn(SpecialFileCases()), SpecialFileCaseName);
 
 TEST(ReadWholeFile, StopsAtTheCapAndTellsAMissingFileApart)
 {

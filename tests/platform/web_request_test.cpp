@@ -1,6 +1,6 @@
 // The web request on a real loopback server: what comes back, what is sent, what is refused.
-#include "local_http_server.h"
 #include "platform/web_request.h"
+#include "support/local_http_server.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "copies_lab.h"
 
-#include "program_runner.h"
+#include "support/program_runner.h"
 
 #include "settings/app_ini.h"
 

@@ -1,5 +1,5 @@
-#include "program_runner.h"
 #include "settings/app_ini.h"
+#include "support/program_runner.h"
 
 #include <QElapsedTimer>
 #include <csignal>

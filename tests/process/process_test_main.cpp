@@ -1,9 +1,9 @@
-#include <QCoreApplication>
-#include <gtest/gtest.h>
+#include "support/test_main.h"
 
+// The program under test draws the windows; this side only needs an event loop.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    TTestMainOptions options;
+    options.application = TTestMainOptions::TApplicationKind::Core;
+    return RunTests(argc, argv, options);
 }

@@ -1,8 +1,8 @@
 // The real program's saved stopwatch, through "Data.ini" in a fresh program folder. An hour
 // of closed time is simulated by writing stamps an hour old into the file.
 #include "core/date_time.h"
-#include "program_runner.h"
 #include "settings/app_ini.h"
+#include "support/program_runner.h"
 
 #include <QFile>
 #include <QRandomGenerator>

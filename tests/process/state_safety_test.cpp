@@ -4,8 +4,9 @@
 // file and a window placed far off every screen. Tests that watch the window run under a
 // private X server.
 #include "core/date_time.h"
-#include "program_runner.h"
 #include "settings/app_ini.h"
+#include "support/program_runner.h"
+#include "support/special_files.h"
 #include "x_display.h"
 
 #include <QDateTime>
@@ -221,17 +222,7 @@ TEST_F(StateSafety, AWriteProtectedFileIsNotReplacedAndTheUserIsTold)
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
-struct SpecialCase {
-    const char* name;
-    std::function<bool(const QString&)> make; // puts the special file at the path
-    const char* reason;
-};
-void PrintTo(const SpecialCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class SpecialFile : public StateSafety, public ::testing::WithParamInterface<SpecialCase> {};
+class SpecialFile : public StateSafety, public ::testing::WithParamInterface<TSpecialFileCase> {};
 
 TEST_P(SpecialFile, IsReportedAndLeftAsItIs)
 {
@@ -252,17 +243,7 @@ TEST_P(SpecialFile, IsReportedAndLeftAsItIs)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/zero.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SpecialFile,
-    ::testing::Values(
-        SpecialCase{"fifo",
-                    [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
-                    "it is not a regular file"},
-        SpecialCase{"link_to_dev_zero",
-                    [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
-                    "it is not a regular file"},
-        SpecialCase{"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SpecialFile, ::testing::ValuesIn(SpecialFileCases()), SpecialFileCaseName);
 
 TEST_F(StateSafetyOnX, TheAutumnHourKeepsAStoppedTotal)
 {

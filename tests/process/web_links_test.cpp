@@ -1,9 +1,9 @@
 // The real program under Xvfb: its web actions reach the desktop's opener (a stand-in xdg-open
 // that writes down what it was given), the maker's site is asked in the background, and
 // Shift+Ctrl+Alt+K takes the developer's screenshots.
-#include "../platform/local_http_server.h"
-#include "program_runner.h"
 #include "settings/app_ini.h"
+#include "support/local_http_server.h"
+#include "support/program_runner.h"
 #include "xvfb_display.h"
 
 #include <QDir>

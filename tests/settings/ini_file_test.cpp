@@ -1,7 +1,7 @@
-#include "ini_test_util.h"
 #include "platform/data_folder.h"
 #include "platform/file_store.h"
 #include "settings/app_ini.h"
+#include "support/temp_files.h"
 
 #include <QDir>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // The store with real second processes: two copies writing into one file in turn, and a copy
 // killed while it saves.
-#include "ini_test_util.h"
 #include "settings/app_ini.h"
+#include "support/temp_files.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "ini_test_util.h"
 #include "settings/app_ini.h"
 #include "shared/window_placement.h"
+#include "support/temp_files.h"
 
 #include <QDialog>
 #include <QGuiApplication>

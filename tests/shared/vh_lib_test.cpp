@@ -2,9 +2,9 @@
 #include "core/timer_thread.h"
 #include "platform/desktop_theme.h"
 #include "platform/shell_open.h"
-#include "qstring_printer.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_lib.h"
+#include "support/printers.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/system_info.h"
-#include "qstring_printer.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "qstring_printer.h"
 #include "settings/app_ini.h"
 #include "shared/vh_forms.h"
 #include "shared/vh_message.h"
+#include "support/printers.h"
 
 #include <QApplication>
 #include <QCheckBox>

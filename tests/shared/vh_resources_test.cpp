@@ -1,6 +1,6 @@
 // The built-in sounds and the digits font, as the program loads them.
-#include "qstring_printer.h"
 #include "shared/vh_lib.h"
+#include "support/printers.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // The web link builder: the addresses, the query, the online stopwatch's state link, and the
 // one question to the maker's site, asked of a real loopback server.
-#include "../platform/local_http_server.h"
 #include "settings/app_ini.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_web.h"
+#include "support/local_http_server.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -1,29 +1,46 @@
 #pragma once
 // A main window on a fake clock with a silent sound service; display updates are run by hand,
-// as a refresh pass would run them.
+// as a refresh pass would run them. TMainFormOptions chooses what surrounds the window.
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "support/main_form_access.h"
+#include "support/main_form_options.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
 #include <memory>
 
 struct TMainFormFixture : ::testing::Test {
+    explicit TMainFormFixture(TMainFormOptions options = {}) : around(std::move(options), clock) {}
     TFakeClock clock;
     TNullSoundService sound;
     std::unique_ptr<TMainForm> form;
+    TMainFormSurroundings around;
 
     void SetUp() override
     {
         SetSoundService(&sound);
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
+        ASSERT_NO_FATAL_FAILURE(around.SetUp());
+        if (around.Options().createInSetUp)
+            CreateForm();
     }
     void TearDown() override
     {
         form.reset();
+        around.TearDown();
         SetSoundService(nullptr);
+    }
+    void CreateForm()
+    {
+        form = std::make_unique<TMainForm>(clock);
+        form->ApplySettings();
+    }
+    // A fresh start of the program: the window ends (and saves), the store is read again.
+    void Restart()
+    {
+        form.reset();
+        around.ReopenStore();
+        CreateForm();
     }
     // One refresh pass after ms milliseconds.
     void Pass(qint64 ms)

@@ -6,9 +6,9 @@
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
-#include "main_form_fixture.h"
 #include "platform/sound.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QActionGroup>

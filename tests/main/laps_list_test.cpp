@@ -1,11 +1,11 @@
 // The painted laps list: row texts, deletion by action, key, button and menu, the delete
 // button's place, and what the painter puts where.
-#include "../ui/main_form_fixture.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
 #include "shared/vh_theme.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>

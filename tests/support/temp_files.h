@@ -1,26 +1,13 @@
 #pragma once
-// Helpers for tests on real "Data.ini" files in a temporary folder.
+// Helpers for tests on real files (a "Data.ini", a results file) in a temporary folder.
+#include "support/printers.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <ostream>
-
-// Readable failure messages for Qt texts.
-inline std::ostream& operator<<(std::ostream& os, const QString& s)
-{
-    return os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << s;
-}
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << list.join(QStringLiteral("|"));
-}
 
 inline QByteArray ReadBytes(const QString& path)
 {

@@ -1,10 +1,10 @@
-#include "ini_test_util.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "support/main_form_access.h"
+#include "support/temp_files.h"
 
 #include <QAction>
 #include <QDateTime>
