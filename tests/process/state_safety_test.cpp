@@ -7,7 +7,8 @@
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
 #include "support/special_files.h"
-#include "x_display.h"
+#include "support/wait.h"
+#include "support/x_display.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -52,17 +53,6 @@ std::unique_ptr<TAppIni> Saved(const QString& path)
     auto ini = std::make_unique<TAppIni>();
     ini->SetFileName(path);
     return ini;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // A watch stopped at 01:23.45 with two laps, as the program itself saves one.
@@ -148,7 +138,7 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
     const QString window = LaunchWindow({QStringLiteral("/START")});
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(
-        WaitFor([&] { return !Saved(DataFile())->ReadBool(QStringLiteral("IsStopped"), true); }, 5000))
+        WaitUntil([&] { return !Saved(DataFile())->ReadBool(QStringLiteral("IsStopped"), true); }, 5000))
         << "the start was saved";
     TLockHolder holder(DataFile() + QStringLiteral(".lock"));
     ASSERT_TRUE(holder.WaitUntilHeld());
@@ -169,7 +159,7 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
 
     if (freeBeforeEnd) {
         holder.Release();
-        EXPECT_TRUE(WaitFor(
+        EXPECT_TRUE(WaitUntil(
             [&] { return Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1) == 1; }, 3000))
             << "the lap reached the file once the lock was free";
     }
@@ -260,7 +250,7 @@ TEST_F(StateSafetyOnX, TheAutumnHourKeepsAStoppedTotal)
         const QString window = LaunchWindow(arguments);
         EXPECT_FALSE(window.isEmpty());
         EXPECT_TRUE(
-            WaitFor([&] { return QRegularExpression(title).match(x.Title(window)).hasMatch(); }, 10000))
+            WaitUntil([&] { return QRegularExpression(title).match(x.Title(window)).hasMatch(); }, 10000))
             << x.Title(window).toStdString();
         EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
     };
@@ -348,7 +338,7 @@ TEST_F(StateSafetyOnX, TheWrongResultsFileIsRefusedAndTheRunStays)
     ASSERT_FALSE(window.isEmpty());
     x.Key(window, QStringLiteral("ctrl+o"));
     QString dialog;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             const QStringList all = x.Windows(runner.Pid(), QStringLiteral("."));
             for (const QString& w : all)
@@ -381,7 +371,7 @@ TEST_F(StateSafetyOnX, AWindowPlacedFarOffEveryScreenComesBackOntoIt)
     const QString window = LaunchWindow();
     ASSERT_FALSE(window.isEmpty());
     const QRect screen(0, 0, 1280, 800);
-    EXPECT_TRUE(WaitFor([&] { return screen.contains(x.Geometry(window)); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return screen.contains(x.Geometry(window)); }, 3000))
         << x.Geometry(window).x() << "," << x.Geometry(window).y() << " " << x.Geometry(window).width() << "x"
         << x.Geometry(window).height();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);

@@ -4,7 +4,7 @@
 #include "settings/app_ini.h"
 #include "support/local_http_server.h"
 #include "support/program_runner.h"
-#include "xvfb_display.h"
+#include "support/xvfb_display.h"
 
 #include <QDir>
 #include <QFile>

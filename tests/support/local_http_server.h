@@ -2,6 +2,8 @@
 // A real HTTP server on 127.0.0.1 (port 0) inside the test process, for the program's one web
 // request. It answers every GET with the same body, or stays silent to play a dead site. It
 // serves from the test's event loop, so a test waits with WaitUntil.
+#include "support/wait.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,17 +65,4 @@ inline quint16 RefusingPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
-}
-
-// Runs the event loop until the condition holds or the time is up; true when it held.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }

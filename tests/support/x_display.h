@@ -2,7 +2,7 @@
 // What xdotool tells about one program's windows on a private X server (TXvfbDisplay): found
 // by process id and title, with their titles and places; for tests that need a real window
 // system (the event loop woken by X, real window titles and places).
-#include "xvfb_display.h"
+#include "support/xvfb_display.h"
 
 #include <QRect>
 #include <QString>
@@ -13,7 +13,8 @@ public:
     // Display() is empty when the server could not start.
     QString Display() const { return server_.Display(); }
 
-    // Visible windows of process pid whose title matches the regular expression.
+    // Visible windows of process pid whose title matches the regular expression (any title
+    // when it is empty).
     QStringList Windows(qint64 pid, const QString& titleRegex) const;
     // Polls until such a window exists; its id, or empty after timeoutMs.
     QString WaitForWindow(qint64 pid, const QString& titleRegex, int timeoutMs = 10000) const;
@@ -22,6 +23,8 @@ public:
     QRect Geometry(const QString& window) const;
     // Gives the window the focus and presses the key there (xdotool key names: F4, ctrl+o).
     void Key(const QString& window, const QString& key) const;
+    // Several keys in one xdotool call, delayMs apart: a burst faster than a person types.
+    void Keys(const QString& window, const QStringList& keys, int delayMs) const;
     void Type(const QString& window, const QString& text) const;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
+#include "support/x_display.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,64 +16,31 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
 namespace {
-// One Xvfb for the whole program, on a display number of its own choosing.
+// One X server for the whole program; the tests skip when it cannot start.
 class TXServer : public ::testing::Environment {
 public:
-    static QString Display() { return display_; }
+    static const TXDisplay& X() { return *x_; }
+    static QString Display() { return x_ ? x_->Display() : QString(); }
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-noreset"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QDeadlineTimer deadline(10000);
-        while (!server_.canReadLine() && server_.waitForReadyRead(qMax<qint64>(1, deadline.remainingTime())))
-            ;
-        const QString number = QString::fromLatin1(server_.readLine()).trimmed();
-        if (!number.isEmpty())
-            display_ = QLatin1Char(':') + number;
+        if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            x_ = std::make_unique<TXDisplay>();
     }
-    void TearDown() override
-    {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
+    void TearDown() override { x_.reset(); }
 
 private:
-    QProcess server_;
-    static inline QString display_;
+    static inline std::unique_ptr<TXDisplay> x_;
 };
-
-QString Xdotool(const QStringList& arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), TXServer::Display());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The main window of a process, once it is on screen.
 QString WaitForWindow(qint64 pid)
 {
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        const QString found =
-            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                     QString::number(pid), QStringLiteral("--name"), QStringLiteral("Tickwell$")});
-        if (!found.isEmpty())
-            return found.section(QLatin1Char('\n'), 0, 0);
-        QThread::msleep(50);
-    }
-    return {};
+    return TXServer::X().WaitForWindow(pid, QStringLiteral("Tickwell$"), 15000);
 }
 
 // Whole seconds of the readout from the caption ("10:02 - Tickwell", "01:00:00 - Tickwell");
@@ -164,8 +132,7 @@ void CommandsUnderX::RunRound(int round)
     const QString window = WaitForWindow(runner.Process().processId());
     ASSERT_FALSE(window.isEmpty()) << "no window";
     if (!c.keys.isEmpty()) {
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + c.keys);
+        TXServer::X().Keys(window, c.keys, 0);
     }
 
     // The readout moves on from the right value: a caption in the range the watch can show
@@ -174,7 +141,7 @@ void CommandsUnderX::RunRound(int round)
     QString caption;
     QDeadlineTimer deadline(8000);
     while (!deadline.hasExpired() && !moved) {
-        caption = Xdotool({QStringLiteral("getwindowname"), window});
+        caption = TXServer::X().Title(window);
         const std::optional<int> seconds = CaptionSeconds(caption);
         const bool inRange = seconds && *seconds >= c.fromSeconds &&
                              *seconds <= c.fromSeconds + sinceSaved.elapsed() / 1000 + 2;
@@ -243,9 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 QStringList VisibleWindows(qint64 pid)
 {
-    const QString found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(pid)});
-    return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+    return TXServer::X().Windows(pid, QString());
 }
 
 // A data folder nobody can write to: the first failure is shown once, its repeats are not,
@@ -281,8 +246,7 @@ TEST(UnwritableDataFolder, OneBoxAtStartUpAndAQuitThatWaitsOnNobody)
     QThread::msleep(1500); // a second failure would stack its box on the first by now
     windows = VisibleWindows(pid);
     ASSERT_EQ(windows.size(), 1);
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows[0]});
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    TXServer::X().Key(windows[0], QStringLiteral("Return"));
     // The main window comes up; the running watch's deferred saves fail again, unseen.
     QDeadlineTimer up(10000);
     while (!up.hasExpired() && WaitForWindow(pid).isEmpty())

@@ -1,4 +1,4 @@
-#include "x_display.h"
+#include "support/x_display.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -12,9 +12,11 @@ QString TXDisplay::Run(const QStringList& arguments) const
 
 QStringList TXDisplay::Windows(qint64 pid, const QString& titleRegex) const
 {
-    const QString out =
-        Run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titleRegex});
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid)};
+    if (!titleRegex.isEmpty())
+        arguments << QStringLiteral("--name") << titleRegex;
+    const QString out = Run(arguments);
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -59,6 +61,12 @@ void TXDisplay::Key(const QString& window, const QString& key) const
 {
     Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     Run({QStringLiteral("key"), key});
+}
+
+void TXDisplay::Keys(const QString& window, const QStringList& keys, int delayMs) const
+{
+    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} + keys);
 }
 
 void TXDisplay::Type(const QString& window, const QString& text) const
