@@ -7,7 +7,7 @@
 // One class, several files: main_form.cpp (creation, actions, menus, tool bar, command
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
-// main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
+// main_form_laps.cpp (the laps list, see laps_list.h), main_form_theme.cpp (colours, modes),
 // main_form_engine.cpp (start/stop/lap/reset glue), main_form_events.cpp (application events,
 // command messages, the tooltip, errors, exit), main_form_web.cpp (web actions, screenshots),
 // main_form_copies.cpp (copies, start at log-on).
@@ -18,12 +18,11 @@
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
 #include "main/copies.h"
+#include "main/laps_list.h"
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
-#include <QFont>
 #include <QHash>
-#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -45,18 +44,8 @@ class TLapsView;
 
 class TSplitterBar;
 class TStateSaveSchedule;
-
-// The bold font of a lap's name in the laps list.
-QFont LapNameFont();
 class TAppEvents;
 class TTrackingTip;
-
-struct TLapRowTexts {
-    QString name;   // "Lap 3"
-    QString number; // "3"
-    QString time;   // the lap's own time
-    QString total;  // the total at the lap
-};
 
 class TMainForm : public QMainWindow, public TVhForm {
     Q_OBJECT
@@ -116,24 +105,18 @@ public:
     // The bar's own margin inside its frame, on either side.
     int ToolbarMargin() const;
 
-    // --- laps list (main_form_laps.cpp)
+    // --- laps list (main_form_laps.cpp): the rules are TLapsList's, which owns lbAlarmView
+    TLapsList LapsList;
     int LapIndexOfRow(int row) const;
-    TLapRowTexts LapRowTexts(int row) const;
     void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
     void lbAlarmViewMouseMove(QPoint pos);
     void lbAlarmViewMouseLeave();
-    // True when the press deleted a lap.
+    // True when the press asked for its row's deletion.
     bool lbAlarmViewMouseDown();
     void lbAlarmViewContextPopup(QPoint pos);
     void actDeleteExecute();
     void RepaintRow(int row);
-    // The delete button of a row, in the coordinates of the rectangle given.
-    QRect DeleteButtonRect(const QRect& rowRect) const;
     bool IsOverDeleteButton(const QRect& rowRect) const;
-    // The right edge of a row's name: it ends before the lap-time column.
-    int LapNameRight() const;
-    // The full name when the row at pos shows it shortened; empty otherwise.
-    QString LapNameToolTip(QPoint pos) const;
 
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
@@ -255,10 +238,6 @@ public:
     int TextButtonWidthLimit = 382;
     int BellriseButtonWidthLimit = 462;
     const TImageList* ButtonImages = nullptr;
-    int ListButtonRightMargin = 6;
-    int ListButtonInset = 4;
-    int HotRow = -1;
-    QImage RowBitmap;
 
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
@@ -332,7 +311,7 @@ public:
     QAction* btnResetAction; // what btnReset runs: actReset while stopped, actLap while running
     TSplitterBar* spltMain;
     QWidget* pnlLaps;
-    TLapsView* lbAlarmView;
+    TLapsView* lbAlarmView; // LapsList's view
     QTimer* tmrSaveResults;
     QTimer* tmrLazySaveSettings;
     QTimer* tmrRecheckAfterShow;
@@ -399,7 +378,6 @@ private:
     int lapsHeight_ = 193;
     int wantedLapsHeight_ = 193;
     bool activeInFullScreen_ = false; // activated since full screen was entered
-    bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
     TStateSaveSchedule* saveSchedule_ = nullptr;

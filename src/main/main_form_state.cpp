@@ -124,7 +124,7 @@ void TMainForm::LoadStopwatchState()
         if (IsPlausibleDuration(lap))
             Watch.Laps.append(lap);
     }
-    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    LapsList.LapsReplaced();
 
     UpdateActionStates();
     UpdateDisplay(false);
