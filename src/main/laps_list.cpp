@@ -112,13 +112,17 @@ void TLapsModel::RowsChanged(int first, int last)
     first = qMax(first, 0);
     last = qMin(last, count_ - 1);
     if (first <= last)
-        emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
+        emit dataChanged(index(first), index(last),
+                         {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
 }
 
 TLapsList::TLapsList(TLapsListHooks hooks)
-    : hooks_(std::move(hooks)), model_(std::make_unique<TLapsModel>(*this)), view_(new TLapsView(model_.get()))
+    : hooks_(std::move(hooks)), model_(std::make_unique<TLapsModel>(*this)),
+      view_(new TLapsView(model_.get()))
 {
-    view_->DrawItem = [this](QPainter* p, int row, const QRect& r, bool selected) { DrawItem(p, row, r, selected); };
+    view_->DrawItem = [this](QPainter* p, int row, const QRect& r, bool selected) {
+        DrawItem(p, row, r, selected);
+    };
     view_->MouseMove = [this](QPoint pos) { MouseMove(pos); };
     view_->MouseLeave = [this] { MouseLeave(); };
     view_->MouseDown = [this] { return MouseDown(); };
@@ -299,7 +303,8 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
                 p.setFont(LapNameFont());
                 p.setPen(light ? QColor(0x33, 0x33, 0x33) : QColor(0xCC, 0xCC, 0xCC));
                 // The name ends before the lap-time column, whatever the language and font.
-                const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()), box.height());
+                const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()),
+                                    box.height());
                 p.setClipRect(nameBox);
                 const QString prefix = t.name.left(t.name.size() - t.number.size());
                 p.drawText(nameBox, flags, ElideLapName(prefix, t.number, p.fontMetrics(), nameBox.width()));

@@ -54,10 +54,10 @@ struct TLapsListHooks {
 // Sizes in the window's pixels, scaled for its DPI by the window.
 struct TLapsListMetrics {
     int RowHeight = 36;
-    int TimeLeft = 90;          // the lap-time column
-    int TotalLeft = 240;        // the total column
+    int TimeLeft = 90;   // the lap-time column
+    int TotalLeft = 240; // the total column
     int TotalLeftWithDays = 280;
-    int NameGap = 6;            // between a name's end and the lap-time column
+    int NameGap = 6; // between a name's end and the lap-time column
     int ListButtonRightMargin = 6;
     int ListButtonInset = 4;
 };
