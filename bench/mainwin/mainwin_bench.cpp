@@ -1,6 +1,5 @@
 // Offscreen figures for the main window. The first fit runs once per process (fonts at new
 // sizes are loaded only once), so it is reported from a single iteration.
-#include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
@@ -68,12 +67,10 @@ BENCHMARK(BM_RefitAfterLengthChange)->Unit(benchmark::kMicrosecond);
 void BM_DisplayUpdateWithLaps(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), true);
-    TLapsView* lbAlarmView = Find<TLapsView>(*form, "lbAlarmView");
     Access(*form).actStartExecute();
-    for (int i = 0; i < state.range(0); ++i) {
+    for (int i = 0; i < state.range(0); ++i)
         Access(*form).Watch().Laps.append(i / 86400.0);
-        lbAlarmView->AppendLap();
-    }
+    Access(*form).LapsList().LapsReplaced();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         Clock.AdvanceMs(33);
@@ -89,12 +86,11 @@ BENCHMARK(BM_DisplayUpdateWithLaps)->Arg(0)->Arg(100000)->Unit(benchmark::kMicro
 void BM_ScrollLaps(benchmark::State& state)
 {
     auto form = MakeForm(QSize(704, 560), true);
-    TLapsView* lbAlarmView = Find<TLapsView>(*form, "lbAlarmView");
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 100000; ++i)
         Access(*form).Watch().Laps.append(i / 86400.0);
-        lbAlarmView->AppendLap();
-    }
+    Access(*form).LapsList().LapsReplaced();
     QCoreApplication::processEvents();
+    TLapsView* lbAlarmView = Find<TLapsView>(*form, "lbAlarmView");
     QScrollBar* bar = lbAlarmView->verticalScrollBar();
     int page = 0;
     for (auto _ : state) {

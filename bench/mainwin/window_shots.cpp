@@ -1,7 +1,6 @@
 // Pictures of the main window in the states worth looking at, on a fake clock, saved as PNG
 // files into the folder given. Run under a display (xvfb-run) to see what X11 shows; set
 // QT_SCALE_FACTOR=1.5 for the 144-DPI look. Not a test: it asserts nothing.
-#include "main/laps_view.h"
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
@@ -22,6 +21,18 @@ void Pass(TMainForm& form, qint64 ms)
     Clock.AdvanceMs(ms);
     Access(form).Watch().StampNow();
     Access(form).UpdateDisplay(false);
+}
+
+// The pointer on a row's delete button, arriving from the row's middle as a user's would.
+void HoverDeleteButton(TMainForm& form, int row)
+{
+    QCoreApplication::processEvents();
+    TLapsView* view = Find<TLapsView>(form, "lbAlarmView");
+    const QRect rect = view->RowRect(row);
+    const QPoint on = Access(form).LapsList().DeleteButtonRect(rect).center();
+    QCursor::setPos(view->viewport()->mapToGlobal(on));
+    QTest::mouseMove(view->viewport(), rect.center());
+    QTest::mouseMove(view->viewport(), on);
 }
 
 void Save(TMainForm& form, const QString& file)
@@ -57,11 +68,7 @@ int main(int argc, char** argv)
         Pass(form, 4210);
         Access(form).actStopExecute();
         QCoreApplication::processEvents();
-        const QRect row = Find<TLapsView>(form, "lbAlarmView")->RowRect(1);
-        const QPoint on = form.DeleteButtonRect(row).center();
-        QCursor::setPos(Find<TLapsView>(form, "lbAlarmView")->viewport()->mapToGlobal(on));
-        QTest::mouseMove(Find<TLapsView>(form, "lbAlarmView")->viewport(), row.center());
-        QTest::mouseMove(Find<TLapsView>(form, "lbAlarmView")->viewport(), on);
+        HoverDeleteButton(form, 1);
         Save(form, folder + QStringLiteral("/first-start-five-laps-hover%1.png").arg(suffix));
 
         // Narrowed until the tool bar shows images only.
@@ -71,6 +78,7 @@ int main(int argc, char** argv)
         // The night theme.
         form.resize(704, form.height());
         Find<QAction>(form, "actChangeTheme")->trigger();
+        HoverDeleteButton(form, 1);
         Save(form, folder + QStringLiteral("/night%1.png").arg(suffix));
         Find<QAction>(form, "actChangeTheme")->trigger();
     }

@@ -9,29 +9,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-void TLapsModel::SetCount(int count)
-{
-    beginResetModel();
-    count_ = count;
-    endResetModel();
-}
-
-void TLapsModel::Append()
-{
-    beginInsertRows({}, count_, count_);
-    ++count_;
-    endInsertRows();
-}
-
-void TLapsModel::Remove(int row)
-{
-    if (row < 0 || row >= count_)
-        return;
-    beginRemoveRows({}, row, row);
-    --count_;
-    endRemoveRows();
-}
-
 namespace {
 class TLapsDelegate final : public QStyledItemDelegate {
 public:
@@ -55,10 +32,10 @@ private:
 };
 } // namespace
 
-TLapsView::TLapsView(QWidget* parent) : QListView(parent), model_(new TLapsModel(this))
+TLapsView::TLapsView(QAbstractItemModel* model, QWidget* parent) : QListView(parent)
 {
     setObjectName(QStringLiteral("lbAlarmView"));
-    setModel(model_);
+    setModel(model);
     setItemDelegate(new TLapsDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,12 +55,12 @@ int TLapsView::ItemIndex() const
 
 void TLapsView::SetItemIndex(int row)
 {
-    if (row < 0 || row >= model_->rowCount()) {
+    if (row < 0 || row >= model()->rowCount()) {
         clearSelection();
         setCurrentIndex({});
         return;
     }
-    setCurrentIndex(model_->index(row));
+    setCurrentIndex(model()->index(row, 0));
 }
 
 int TLapsView::RowAt(QPoint pos) const
@@ -96,7 +73,7 @@ QRect TLapsView::RowRect(int row) const
 {
     // The view lays rows out lazily after a scroll bar comes or goes; a row is always exactly
     // as wide as what can be seen.
-    QRect r = visualRect(model_->index(row));
+    QRect r = visualRect(model()->index(row, 0));
     r.setWidth(viewport()->width() - r.x());
     return r;
 }
@@ -166,19 +143,4 @@ bool TLapsView::viewportEvent(QEvent* e)
         return true;
     }
     return QListView::viewportEvent(e);
-}
-
-QString ElideLapName(const QString& prefix, const QString& number, const QFontMetrics& metrics, int width)
-{
-    const QString name = prefix + number;
-    if (metrics.horizontalAdvance(name) <= width)
-        return name;
-    // The separator stays with the number: "Okrąż… 12".
-    const qsizetype cut = prefix.size() - (prefix.endsWith(QLatin1Char(' ')) ? 1 : 0);
-    const QString tail = prefix.mid(cut) + number;
-    const QString head =
-        metrics.elidedText(prefix.left(cut), Qt::ElideRight, width - metrics.horizontalAdvance(tail));
-    if (!head.isEmpty() && metrics.horizontalAdvance(head + tail) <= width)
-        return head + tail;
-    return metrics.elidedText(name, Qt::ElideRight, width);
 }

@@ -3,13 +3,13 @@
 #include "shared/vh_lib.h"
 
 #include "main/image_lists.h"
-#include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
 #include "main/state_save_schedule.h"
 #include "main/tracking_tip.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "shared/vh_theme.h"
 #include "shared/vh_web.h"
 
 #include <QAction>
@@ -78,6 +78,8 @@ void TMainForm::CreateActions()
     ObeyAction(actReset, &TMainForm::actResetExecute);
     actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, 2, &TMainForm::actDeleteExecute);
     actDelete->setEnabled(false);
+    // A deletion moves the lap start stamp: it waits for a command in progress too.
+    ObeyAction(actDelete, &TMainForm::actDeleteExecute);
     actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
                           &TMainForm::actOpenWebsiteExecute);
     actHomePage = make("actHomePage", tr("Tickwell Home Page"), tr("Tickwell Home Page"), {}, 11,
@@ -329,20 +331,21 @@ void TMainForm::CreateControls()
     pnlLaps->installEventFilter(this);
     auto* lapsLayout = new QVBoxLayout(pnlLaps);
     lapsLayout->setContentsMargins(4, 1, 4, 4);
-    lbAlarmView = new TLapsView;
+    LapsList.SetHooks({
+        .Laps = [this]() -> const QList<double>& { return Watch.Laps; },
+        .FormatElapsed = [this](double duration) { return FormatElapsed(duration); },
+        .ShowDays = [this] { return Watch.ShowDays; },
+        .LapPrefix = [this] { return LapPrefix; },
+        .IsLightTheme = [this] { return IsLightTheme(); },
+        .Theme = []() -> const TVhTheme& { return VhTheme; },
+        .ButtonImages = [this] { return ButtonImages; },
+        .DeleteLap = [this](int k) { Watch.DeleteLap(k); },
+        .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
+        .ActionStatesChanged = [this] { UpdateActionStates(); },
+    });
+    LapsList.SetPopupMenu(pmMain);
+    lbAlarmView = LapsList.View();
     lapsLayout->addWidget(lbAlarmView);
-    lbAlarmView->PopupMenu = pmMain;
-    lbAlarmView->DrawItem = [this](QPainter* p, int row, const QRect& r, bool selected) {
-        lbAlarmViewDrawItem(p, row, r, selected);
-    };
-    lbAlarmView->MouseMove = [this](QPoint pos) { lbAlarmViewMouseMove(pos); };
-    lbAlarmView->MouseLeave = [this] { lbAlarmViewMouseLeave(); };
-    lbAlarmView->MouseDown = [this] { return lbAlarmViewMouseDown(); };
-    lbAlarmView->DeleteKey = [this] { actDeleteExecute(); };
-    lbAlarmView->ContextPopup = [this](QPoint pos) { lbAlarmViewContextPopup(pos); };
-    lbAlarmView->ToolTipAt = [this](QPoint pos) { return LapNameToolTip(pos); };
-    connect(lbAlarmView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateActionStates(); });
 
     setCentralWidget(client);
     btnStart->setFocus();

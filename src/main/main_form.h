@@ -7,7 +7,7 @@
 // One class, several files: main_form.cpp (creation, actions, menus, tool bar, command
 // messages), main_form_lifecycle.cpp (settings step, show/close/destroy, lazy save),
 // main_form_layout.cpp (readout layout, font fit, tool bar widths, panel heights, DPI),
-// main_form_laps.cpp (the painted laps list), main_form_theme.cpp (colours, modes),
+// main_form_laps.cpp (the laps list, see laps_list.h), main_form_theme.cpp (colours, modes),
 // main_form_engine.cpp (start/stop/lap/reset glue), main_form_events.cpp (application events,
 // command messages, the tooltip, errors, exit), main_form_web.cpp (web actions, screenshots),
 // main_form_copies.cpp (copies, start at log-on).
@@ -18,12 +18,11 @@
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
 #include "main/copies.h"
+#include "main/laps_list.h"
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
-#include <QFont>
 #include <QHash>
-#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
@@ -45,18 +44,8 @@ class TLapsView;
 
 class TSplitterBar;
 class TStateSaveSchedule;
-
-// The bold font of a lap's name in the laps list.
-QFont LapNameFont();
 class TAppEvents;
 class TTrackingTip;
-
-struct TLapRowTexts {
-    QString name;   // "Lap 3"
-    QString number; // "3"
-    QString time;   // the lap's own time
-    QString total;  // the total at the lap
-};
 
 class TMainForm : public QMainWindow, public TVhForm {
     Q_OBJECT
@@ -76,37 +65,6 @@ public:
     // Exit was asked for; start-up then never enters the loop.
     bool IsTerminating() const { return Terminating; }
 
-    // --- laps list: moving to TLapsList (main_form_laps.cpp)
-    int LapIndexOfRow(int row) const;
-    TLapRowTexts LapRowTexts(int row) const;
-    void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
-    void lbAlarmViewMouseMove(QPoint pos);
-    void lbAlarmViewMouseLeave();
-    // True when the press deleted a lap.
-    bool lbAlarmViewMouseDown();
-    void lbAlarmViewContextPopup(QPoint pos);
-    void actDeleteExecute();
-    void RepaintRow(int row);
-    // The delete button of a row, in the coordinates of the rectangle given.
-    QRect DeleteButtonRect(const QRect& rowRect) const;
-    bool IsOverDeleteButton(const QRect& rowRect) const;
-    // The right edge of a row's name: it ends before the lap-time column.
-    int LapNameRight() const;
-    // The full name when the row at pos shows it shortened; empty otherwise.
-    QString LapNameToolTip(QPoint pos) const;
-    int ListButtonRightMargin = 6;
-    int ListButtonInset = 4;
-    int HotRow = -1;
-    QImage RowBitmap;
-    // What tests/mainwin/laps_list_test.cpp still reaches directly; private once it moves.
-    TStopwatch Watch;
-    void actStartExecute();
-    void actLapExecute();
-    QAction* actDelete;
-    TReadoutLabel* lblTime;
-    TReadoutLabel* lblTimeLap;
-    TLapsView* lbAlarmView;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -120,7 +78,9 @@ private:
     friend class TMainFormTestAccess;
 
     // --- engine (main_form_engine.cpp)
+    void actStartExecute();
     void actStopExecute();
+    void actLapExecute();
     void btnStartClick();
     void actResetExecute();
     void miMetronomeOnClick();
@@ -164,6 +124,19 @@ private:
     int ToolbarItemLeft(QWidget* item) const;
     // The bar's own margin inside its frame, on either side.
     int ToolbarMargin() const;
+
+    // --- laps list (main_form_laps.cpp): the rules are TLapsList's, which owns lbAlarmView
+    TLapsList LapsList;
+    int LapIndexOfRow(int row) const;
+    void lbAlarmViewDrawItem(QPainter* canvas, int row, const QRect& rowRect, bool selected);
+    void lbAlarmViewMouseMove(QPoint pos);
+    void lbAlarmViewMouseLeave();
+    // True when the press asked for its row's deletion.
+    bool lbAlarmViewMouseDown();
+    void lbAlarmViewContextPopup(QPoint pos);
+    void actDeleteExecute();
+    void RepaintRow(int row);
+    bool IsOverDeleteButton(const QRect& rowRect) const;
 
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
@@ -269,6 +242,7 @@ private:
     // errors are logged and written to standard error instead of waiting on a person.
     bool Terminating = false;
 
+    TStopwatch Watch;
     int TimeFormat = 1;
     QString TimeSeparator = QStringLiteral(":");
     std::atomic<int> RefreshInterval{33};
@@ -280,6 +254,7 @@ private:
     int TextButtonWidthLimit = 382;
     int BellriseButtonWidthLimit = 462;
     const TImageList* ButtonImages = nullptr;
+
     std::unique_ptr<TTimerThread> RefreshThread;
     TFloatingForm* FloatingForm = nullptr;
     // The other running copies (main_form_copies.cpp). Made on first use with the process's
@@ -298,6 +273,7 @@ private:
     QAction* actStop;
     QAction* actLap;
     QAction* actReset;
+    QAction* actDelete;
     QAction* actOpenWebsite;
     QAction* actHomePage;
     QAction* actHelp;
@@ -343,12 +319,15 @@ private:
     QAction* tbBellriseItem; // the tool bar's item holding tbBellrise
 
     QWidget* pnlTop;
+    TReadoutLabel* lblTime;
+    TReadoutLabel* lblTimeLap;
     QPushButton* btnStart;
     QPushButton* btnReset;
     QPushButton* btnExitFullScreen;
     QAction* btnResetAction; // what btnReset runs: actReset while stopped, actLap while running
     TSplitterBar* spltMain;
     QWidget* pnlLaps;
+    TLapsView* lbAlarmView; // LapsList's view
     QTimer* tmrSaveResults;
     QTimer* tmrLazySaveSettings;
     QTimer* tmrRecheckAfterShow;
@@ -407,7 +386,6 @@ private:
     int lapsHeight_ = 193;
     int wantedLapsHeight_ = 193;
     bool activeInFullScreen_ = false; // activated since full screen was entered
-    bool deletedOnPress_ = false;
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
     TStateSaveSchedule* saveSchedule_ = nullptr;

@@ -84,7 +84,7 @@ void TMainForm::UpdateDisplay(bool withTick)
     if (text.size() != Watch.LastReadoutLength) {
         Watch.LastReadoutLength = static_cast<int>(text.size());
         RefitReadouts();
-        lbAlarmView->viewport()->update();
+        LapsList.TextsChanged();
     }
     if (lblTimeLap->isVisibleTo(this))
         lblTimeLap->setText(FormatElapsed(Watch.LapTime()));
@@ -96,9 +96,7 @@ void TMainForm::UpdateDisplay(bool withTick)
 void TMainForm::actLapExecute()
 {
     Watch.AddLap();
-    lbAlarmView->AppendLap();
-    lbAlarmView->SetItemIndex(0);
-    lbAlarmView->viewport()->update();
+    LapsList.LapAdded();
     UpdateActionStates();
     RestartSaveResults();
 }
@@ -110,8 +108,8 @@ void TMainForm::actResetExecute()
     const TCommandSerializer::TScope command(Commands);
     SetRunning(false);
     DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
-    lbAlarmView->SetCount(0);
     Watch.Clear();
+    LapsList.LapsReplaced();
     lblTime->setText(FormatElapsed(0));
     lblTimeLap->setText(lblTime->text());
     if (FloatingForm)
@@ -125,7 +123,7 @@ void TMainForm::actResetExecute()
 void TMainForm::UpdateActionStates()
 {
     actReset->setEnabled(!Watch.IsClear && actStart->isEnabled());
-    actDelete->setEnabled(lbAlarmView->ItemIndex() != -1);
+    actDelete->setEnabled(LapsList.CanDelete());
     lblTimeLap->setVisible(!Watch.Laps.isEmpty());
 }
 

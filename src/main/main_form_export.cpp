@@ -263,7 +263,7 @@ void TMainForm::LoadResultsText()
         return;
 
     lbAlarmView->setUpdatesEnabled(false);
-    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    LapsList.LapsReplaced();
     lbAlarmView->SetItemIndex(Watch.Laps.isEmpty() ? -1 : 0);
     lbAlarmView->setUpdatesEnabled(true);
     lbAlarmView->viewport()->update();

@@ -105,7 +105,7 @@ void TMainForm::Translate()
     btnStart->setText(actStart->isEnabled() ? actStart->text() : actStop->text());
     btnReset->setText(btnResetAction->text());
     setWindowTitle(CaptionText());
-    lbAlarmView->viewport()->update();
+    LapsList.TextsChanged();
     UpdateToolbarThresholds();
 }
 

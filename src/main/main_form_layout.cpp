@@ -261,11 +261,15 @@ void TMainForm::ApplyDpiMetrics()
     if (FloatingForm)
         FloatingForm->ArrangeButtons();
     UpdateToolbarThresholds();
-    lbAlarmView->SetItemHeight(ScaleDpi(36));
     spltMain->MinSize = ScaleDpi(150);
     spltMain->setFixedHeight(5);
-    ListButtonRightMargin = ScaleDpi(6);
-    ListButtonInset = ScaleDpi(4);
+    LapsList.SetMetrics({.RowHeight = ScaleDpi(36),
+                         .TimeLeft = ScaleDpi(90),
+                         .TotalLeft = ScaleDpi(240),
+                         .TotalLeftWithDays = ScaleDpi(280),
+                         .NameGap = ScaleDpi(6),
+                         .ListButtonRightMargin = ScaleDpi(6),
+                         .ListButtonInset = ScaleDpi(4)});
     for (QPushButton* b : {btnStart, btnReset})
         b->setFixedHeight(ScaleDpi(41));
 }

@@ -58,8 +58,6 @@ void TMainForm::FormCreate()
     TextButtonWidthLimit = 382;
     BellriseButtonWidthLimit = 462;
     RefreshInterval = 33;
-    RowBitmap = QImage();
-    HotRow = -1;
     FullScreen = false;
     StayOnTop = false;
     Watch.LastReadoutLength = 0;

@@ -80,7 +80,7 @@ void TMainForm::LoadStopwatchState()
         saved.Laps.append(AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN));
 
     const bool running = Watch.LoadSaved(saved);
-    lbAlarmView->SetCount(static_cast<int>(Watch.Laps.size()));
+    LapsList.LapsReplaced();
     if (running)
         SetRunning(true);
     UpdateActionStates();

@@ -1,115 +1,279 @@
-// The painted laps list: row texts, deletion by action, key, button and menu, the delete
-// button's place, and what the painter puts where.
+// The laps list: its rows' texts (what the view and accessibility read), the model's signals,
+// hover, the delete button and the deletion rules, tested on TLapsList alone; then what the
+// window adds: its actions, the lap readout, the order of commands, and what the painter puts
+// where.
+#include "core/format_elapsed.h"
+#include "main/image_lists.h"
+#include "main/laps_list.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
 #include "shared/vh_theme.h"
+#include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-struct LapsList : TMainFormFixture {
+constexpr double Seconds = 1.0 / 86400;
+
+// A list over laps of its own, on a 500 x 200 view, with the engine and the command order
+// written down instead of carried out elsewhere.
+struct LapsListRules : ::testing::Test {
+    QList<double> laps;
+    QString prefix = QStringLiteral("Lap ");
+    TVhTheme theme = LightThemeColors(Qt::white);
+    QList<int> deleted; // lap indices handed to the engine
+    int commands = 0;   // deletions that went through the command order
+    int formatted = 0;  // times asked for
+    std::unique_ptr<TLapsList> list;
+
     void SetUp() override
     {
-        TMainFormFixture::SetUp();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        list = std::make_unique<TLapsList>(TLapsListHooks{
+            .Laps = [this]() -> const QList<double>& { return laps; },
+            .FormatElapsed =
+                [this](double d) {
+                    ++formatted;
+                    return FormatElapsed(d, 1, false, false, QStringLiteral(":"));
+                },
+            .ShowDays = [] { return false; },
+            .LapPrefix = [this] { return prefix; },
+            .IsLightTheme = [] { return true; },
+            .Theme = [this]() -> const TVhTheme& { return theme; },
+            .ButtonImages = [] { return &ilMain16(); },
+            .DeleteLap =
+                [this](int k) {
+                    deleted << k;
+                    laps.removeAt(k);
+                },
+            .Obey =
+                [this](std::function<void()> command) {
+                    ++commands;
+                    command();
+                },
+            .ActionStatesChanged = {},
+        });
+        View()->resize(500, 200);
     }
-    // Laps at totals 10 s, 25 s and 40 s, still running.
+    TLapsView* View() const { return list->View(); }
+    QWidget* Viewport() const { return View()->viewport(); }
+    void Show()
+    {
+        View()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(View()));
+    }
+    void Lap(double totalSeconds)
+    {
+        laps << totalSeconds * Seconds;
+        list->LapAdded();
+    }
+    // Laps at totals 10 s, 25 s and 40 s.
     void ThreeLaps()
     {
-        form->actStartExecute();
-        for (int s : {10, 15, 15}) {
-            Pass(s * 1000);
-            form->actLapExecute();
-        }
+        for (int s : {10, 25, 40})
+            Lap(s);
     }
-    QStringList Rows() const
+    QStringList Texts(int role = Qt::DisplayRole) const
     {
-        QStringList rows;
-        for (int r = 0; r < form->lbAlarmView->Count(); ++r) {
-            const TLapRowTexts t = form->LapRowTexts(r);
-            rows << t.name + QLatin1Char('|') + t.time + QLatin1Char('|') + t.total;
-        }
-        return rows;
+        QStringList texts;
+        for (int r = 0; r < list->Model()->rowCount(); ++r)
+            texts << list->Model()->index(r, 0).data(role).toString();
+        return texts;
     }
-    QWidget* Viewport() const { return form->lbAlarmView->viewport(); }
+    // The pointer on a row's delete button, arriving from the row's middle as a user's would.
+    QPoint HoverButton(int row)
+    {
+        const QRect rect = View()->RowRect(row);
+        const QPoint on = list->DeleteButtonRect(rect).center();
+        // A move to where the pointer already is reaches nobody; come from elsewhere.
+        QTest::mouseMove(Viewport(), rect.center() - QPoint(100, 0));
+        QCursor::setPos(Viewport()->mapToGlobal(on));
+        QTest::mouseMove(Viewport(), on);
+        return on;
+    }
 };
 
-TEST_F(LapsList, ThreeLapsReadNewestFirstAndDeletingLapTwoRenumbers)
+const QStringList ThreeLapTexts{"Lap 3  00:15.00  00:40.00", "Lap 2  00:15.00  00:25.00",
+                                "Lap 1  00:10.00  00:10.00"};
+
+TEST_F(LapsListRules, RowsReadNewestFirstAsOneLineForTheViewAndForAccessibility)
 {
     ThreeLaps();
-    EXPECT_EQ(Rows(),
-              (QStringList{"Lap 3|00:15.00|00:40.00", "Lap 2|00:15.00|00:25.00", "Lap 1|00:10.00|00:10.00"}));
-    form->lbAlarmView->SetItemIndex(1);
-    EXPECT_TRUE(form->actDelete->isEnabled());
-    form->actDelete->trigger();
-    EXPECT_EQ(Rows(), (QStringList{"Lap 2|00:30.00|00:40.00", "Lap 1|00:10.00|00:10.00"}));
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 1) << "the same row stays selected";
+    EXPECT_EQ(Texts(Qt::DisplayRole), ThreeLapTexts);
+    EXPECT_EQ(Texts(Qt::AccessibleTextRole), ThreeLapTexts);
+    EXPECT_EQ(Texts(Qt::ToolTipRole), (QStringList{"", "", ""})) << "short names need no tooltip";
+    EXPECT_FALSE(list->Model()->index(3, 0).data().isValid()) << "past the rows";
+
+    // What a screen reader is given for the rows.
+    Show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(View());
+    ASSERT_NE(access, nullptr);
+    ASSERT_EQ(access->childCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(access->child(r)->text(QAccessible::Name), ThreeLapTexts[r]);
 }
 
-TEST_F(LapsList, DeletingTheBottomRowSelectsTheNewLastRowAndTheLastLapClearsTheSelection)
+TEST_F(LapsListRules, AShortenedNameGivesItsFullNameAsTooltipOverTheNameOnly)
+{
+    prefix = QStringLiteral("Zwischenzeitnahme ");
+    ThreeLaps();
+    EXPECT_EQ(Texts(Qt::ToolTipRole).first(), QStringLiteral("Zwischenzeitnahme 3"));
+    EXPECT_TRUE(Texts().first().startsWith(QStringLiteral("Zwischenzeitnahme 3  ")))
+        << "the row's text is whole";
+    Show();
+    const QRect row = View()->RowRect(0);
+    EXPECT_EQ(list->LapNameToolTip(QPoint(20, row.center().y())), QStringLiteral("Zwischenzeitnahme 3"));
+    EXPECT_TRUE(list->LapNameToolTip(QPoint(list->LapNameRight(), row.center().y())).isEmpty())
+        << "no tooltip over the times";
+}
+
+TEST_F(LapsListRules, AListOfManyLapsAsksOnlyForTheRowsItShows)
+{
+    for (int i = 1; i <= 100000; ++i)
+        laps << i * Seconds;
+    list->LapsReplaced();
+    Show();
+    View()->verticalScrollBar()->setValue(50000);
+    formatted = 0;
+    Viewport()->repaint();
+    const int shown = Viewport()->height() / list->Metrics().RowHeight + 2;
+    EXPECT_GT(formatted, 0);
+    EXPECT_LE(formatted, 2 * shown) << "two times per row painted";
+}
+
+// The model's signals, checked by Qt's own model tester as they come.
+struct LapsListSignals : LapsListRules {
+    void SetUp() override
+    {
+        LapsListRules::SetUp();
+        tester = std::make_unique<QAbstractItemModelTester>(
+            list->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(LapsListSignals, ANewLapIsInsertedAtTheTopAndSelected)
 {
     ThreeLaps();
-    form->lbAlarmView->SetItemIndex(2);
-    form->actDeleteExecute();
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 1);
-    form->actDeleteExecute();
-    form->actDeleteExecute();
-    EXPECT_EQ(form->lbAlarmView->Count(), 0);
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), -1);
-    EXPECT_FALSE(form->actDelete->isEnabled());
-    EXPECT_FALSE(form->lblTimeLap->isVisibleTo(form.get())) << "no laps, no lap readout";
-    form->actDeleteExecute(); // nothing left: nothing happens
-    EXPECT_TRUE(form->Watch.Laps.isEmpty());
+    QSignalSpy inserted(list->Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(list->Model(), &QAbstractItemModel::dataChanged);
+    Lap(50);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 0);
+    EXPECT_EQ(changed.size(), 0) << "the older rows keep their texts";
+    EXPECT_EQ(Texts().first(), QStringLiteral("Lap 4  00:10.00  00:50.00"));
+    EXPECT_EQ(View()->ItemIndex(), 0);
 }
 
-TEST_F(LapsList, DeletingTheNewestLapWhileRunningContinuesTheLapReadoutFromThePreviousTotal)
+TEST_F(LapsListSignals, ADeletionRemovesItsRowAndReportsTheNewerRowsChanged)
 {
     ThreeLaps();
-    Pass(5000);
-    EXPECT_EQ(form->lblTimeLap->text(), QStringLiteral("00:05.00"));
-    form->lbAlarmView->SetItemIndex(0);
-    form->actDeleteExecute();
-    Pass(0);
-    EXPECT_EQ(form->lblTimeLap->text(), QStringLiteral("00:20.00")) << "45 s total - 25 s previous lap";
-    EXPECT_EQ(form->lblTime->text(), QStringLiteral("00:45.00"));
+    View()->SetItemIndex(2);
+    View()->SetItemIndex(1);
+    QSignalSpy removed(list->Model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(list->Model(), &QAbstractItemModel::dataChanged);
+    list->DeleteSelected();
+    EXPECT_EQ(deleted, QList<int>{1});
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(removed[0][2].toInt(), 1);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 0);
+    EXPECT_EQ(Texts(), (QStringList{"Lap 2  00:30.00  00:40.00", "Lap 1  00:10.00  00:10.00"}));
 }
 
-TEST_F(LapsList, TheDeleteKeyRemovesTheSelectedLap)
+TEST_F(LapsListSignals, ReplacedLapsResetTheModelAndNewTextsChangeEveryRow)
 {
     ThreeLaps();
-    form->lbAlarmView->SetItemIndex(0);
-    QTest::keyClick(form->lbAlarmView, Qt::Key_Delete);
-    EXPECT_EQ(form->Watch.Laps.size(), 2);
+    QSignalSpy reset(list->Model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list->Model(), &QAbstractItemModel::dataChanged);
+    prefix = QStringLiteral("Runde ");
+    list->TextsChanged();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 2);
+    EXPECT_EQ(Texts().last(), QStringLiteral("Runde 1  00:10.00  00:10.00"));
+
+    laps = {5 * Seconds, 6 * Seconds};
+    list->LapsReplaced();
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(Texts(), (QStringList{"Runde 2  00:01.00  00:06.00", "Runde 1  00:05.00  00:05.00"}));
+    EXPECT_EQ(View()->ItemIndex(), -1);
+    laps.clear();
+    list->LapsReplaced();
+    EXPECT_EQ(reset.size(), 2);
+    EXPECT_EQ(list->Model()->rowCount(), 0);
 }
 
-TEST_F(LapsList, TheContextMenuSelectsTheRowUnderTheMouse)
+TEST_F(LapsListRules, DeletingSelectsTheRowTakingThePlaceAndNothingSelectedDeletesNothing)
 {
     ThreeLaps();
-    form->lbAlarmView->SetItemIndex(0);
-    form->lbAlarmViewContextPopup(form->lbAlarmView->RowRect(2).center());
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 2);
-    form->lbAlarmViewContextPopup(QPoint(5, 5000)); // below the rows: selection stays
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 2);
+    View()->SetItemIndex(-1);
+    EXPECT_FALSE(list->CanDelete());
+    list->DeleteSelected();
+    EXPECT_TRUE(deleted.isEmpty());
+
+    View()->SetItemIndex(2); // the oldest lap, at the bottom
+    EXPECT_TRUE(list->CanDelete());
+    list->DeleteSelected();
+    EXPECT_EQ(deleted, QList<int>{0});
+    EXPECT_EQ(View()->ItemIndex(), 1) << "the new last row";
+    list->DeleteSelected();
+    list->DeleteSelected();
+    EXPECT_EQ(deleted, (QList<int>{0, 0, 0}));
+    EXPECT_EQ(View()->ItemIndex(), -1);
+    list->DeleteSelected(); // nothing left: nothing happens
+    EXPECT_EQ(deleted.size(), 3);
 }
 
-TEST_F(LapsList, TheDeleteButtonSitsAtTheRowsRightEnd)
+TEST_F(LapsListRules, TheDeleteKeyRemovesTheSelectedLapAsACommand)
+{
+    ThreeLaps();
+    View()->SetItemIndex(0);
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(deleted, QList<int>{2});
+    EXPECT_EQ(commands, 1);
+}
+
+TEST_F(LapsListRules, TheContextMenuSelectsTheRowUnderTheMouse)
+{
+    ThreeLaps();
+    View()->SetItemIndex(0);
+    list->ContextPopup(View()->RowRect(2).center());
+    EXPECT_EQ(View()->ItemIndex(), 2);
+    list->ContextPopup(QPoint(5, 5000)); // below the rows: selection stays
+    EXPECT_EQ(View()->ItemIndex(), 2);
+}
+
+TEST_F(LapsListRules, TheDeleteButtonSitsAtTheRowsRightEnd)
 {
     // 16-pixel images, margin 6, inset 4, row 500 x 36 at y 36:
     // right 500 - 6 + 4 = 498, left 498 - 16 - 8 = 474, top (36 + 72 - 16) / 2 - 4 = 42.
-    form->ListButtonRightMargin = 6;
-    form->ListButtonInset = 4;
-    EXPECT_EQ(form->DeleteButtonRect(QRect(0, 36, 500, 36)), QRect(474, 42, 24, 24));
+    TLapsListMetrics m;
+    m.ListButtonRightMargin = 6;
+    m.ListButtonInset = 4;
+    list->SetMetrics(m);
+    EXPECT_EQ(list->DeleteButtonRect(QRect(0, 36, 500, 36)), QRect(474, 42, 24, 24));
     // An odd height rounds the centre down.
-    EXPECT_EQ(form->DeleteButtonRect(QRect(0, 0, 500, 37)).top(), (37 - 16) / 2 - 4);
+    EXPECT_EQ(list->DeleteButtonRect(QRect(0, 0, 500, 37)).top(), (37 - 16) / 2 - 4);
+    // Scaled metrics move it in step.
+    m.ListButtonRightMargin = 9;
+    m.ListButtonInset = 6;
+    list->SetMetrics(m);
+    EXPECT_EQ(list->DeleteButtonRect(QRect(0, 36, 500, 36)), QRect(469, 40, 28, 28));
 }
 
 struct PointerCase {
@@ -117,15 +281,16 @@ struct PointerCase {
     int dx, dy; // from the button's top-left
     bool over;
 };
-class DeleteButtonEdges : public LapsList, public ::testing::WithParamInterface<PointerCase> {};
+class DeleteButtonEdges : public LapsListRules, public ::testing::WithParamInterface<PointerCase> {};
 
 TEST_P(DeleteButtonEdges, CountLeftAndTopInAndRightAndBottomOut)
 {
     ThreeLaps();
-    const QRect row = form->lbAlarmView->RowRect(1);
-    const QRect button = form->DeleteButtonRect(row);
+    Show();
+    const QRect row = View()->RowRect(1);
+    const QRect button = list->DeleteButtonRect(row);
     QCursor::setPos(Viewport()->mapToGlobal(button.topLeft() + QPoint(GetParam().dx, GetParam().dy)));
-    EXPECT_EQ(form->IsOverDeleteButton(row), GetParam().over);
+    EXPECT_EQ(list->IsOverDeleteButton(row), GetParam().over);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, DeleteButtonEdges,
@@ -136,24 +301,22 @@ INSTANTIATE_TEST_SUITE_P(Edges, DeleteButtonEdges,
                                            PointerCase{"just_left", -1, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DeleteButtonPress : public LapsList, public ::testing::WithParamInterface<Qt::MouseButton> {};
+class DeleteButtonPress : public LapsListRules, public ::testing::WithParamInterface<Qt::MouseButton> {};
 
 TEST_P(DeleteButtonPress, AnyMouseButtonOnTheHotRowsButtonDeletesItsLap)
 {
     ThreeLaps();
-    const QRect row = form->lbAlarmView->RowRect(1);
-    const QPoint onButton = form->DeleteButtonRect(row).center();
-    // A move to where the pointer already is reaches nobody; come from elsewhere.
-    QTest::mouseMove(Viewport(), row.center() - QPoint(100, 0));
-    QCursor::setPos(Viewport()->mapToGlobal(onButton));
-    QTest::mouseMove(Viewport(), onButton);
-    ASSERT_EQ(form->HotRow, 1);
+    Show();
+    const QPoint onButton = HoverButton(1);
+    ASSERT_EQ(list->HotRow(), 1);
     // Sent straight to the list: the test driver's own click memory would turn presses at one
     // spot in consecutive tests into double clicks.
     QMouseEvent press(QEvent::MouseButtonPress, onButton, Viewport()->mapToGlobal(onButton), GetParam(),
                       GetParam(), Qt::NoModifier);
     QApplication::sendEvent(Viewport(), &press);
-    EXPECT_EQ(Rows(), (QStringList{"Lap 2|00:30.00|00:40.00", "Lap 1|00:10.00|00:10.00"}));
+    EXPECT_EQ(deleted, QList<int>{1});
+    EXPECT_EQ(commands, 1) << "as a command, in the window's order";
+    EXPECT_EQ(Texts(), (QStringList{"Lap 2  00:30.00  00:40.00", "Lap 1  00:10.00  00:10.00"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, DeleteButtonPress,
@@ -164,26 +327,170 @@ INSTANTIATE_TEST_SUITE_P(Buttons, DeleteButtonPress,
                                                                                 : "middle");
                          });
 
-TEST_F(LapsList, APressBesideTheButtonOnlySelects)
+TEST_F(LapsListRules, APressBesideTheButtonOnlySelects)
 {
     ThreeLaps();
-    const QPoint onText = form->lbAlarmView->RowRect(2).center() - QPoint(100, 0);
+    Show();
+    const QPoint onText = View()->RowRect(2).center() - QPoint(100, 0);
     QCursor::setPos(Viewport()->mapToGlobal(onText));
     QTest::mouseMove(Viewport(), onText);
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, onText);
-    EXPECT_EQ(form->Watch.Laps.size(), 3);
-    EXPECT_EQ(form->lbAlarmView->ItemIndex(), 2);
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(View()->ItemIndex(), 2);
 }
 
-TEST_F(LapsList, HoverFollowsTheMouseAndClearsOnLeaving)
+TEST_F(LapsListRules, HoverFollowsTheMouseAndClearsOnLeaving)
 {
     ThreeLaps();
-    QTest::mouseMove(Viewport(), form->lbAlarmView->RowRect(0).center());
-    EXPECT_EQ(form->HotRow, 0);
-    QTest::mouseMove(Viewport(), form->lbAlarmView->RowRect(2).center());
-    EXPECT_EQ(form->HotRow, 2);
-    form->lbAlarmViewMouseLeave();
-    EXPECT_EQ(form->HotRow, -1);
+    Show();
+    QTest::mouseMove(Viewport(), View()->RowRect(0).center());
+    EXPECT_EQ(list->HotRow(), 0);
+    QTest::mouseMove(Viewport(), View()->RowRect(2).center());
+    EXPECT_EQ(list->HotRow(), 2);
+    QTest::mouseMove(Viewport(), View()->RowRect(2).center() + QPoint(0, 40));
+    EXPECT_EQ(list->HotRow(), -1) << "below the last row";
+    QTest::mouseMove(Viewport(), View()->RowRect(1).center());
+    list->MouseLeave();
+    EXPECT_EQ(list->HotRow(), -1);
+}
+
+TEST_F(LapsListRules, TheHotRowsButtonIsDrawnAndFramedOnlyUnderThePointer)
+{
+    ThreeLaps();
+    Show();
+    View()->SetItemIndex(-1);
+    auto framed = [&](int row) {
+        const QImage img = Viewport()->grab().toImage();
+        const QRect b = list->DeleteButtonRect(View()->RowRect(row));
+        return QColor(img.pixel(b.left(), b.center().y())) == theme.Hot.Border;
+    };
+    auto drawn = [&](int row) {
+        // The button's image: some pixel inside it differs from the row's plain fill.
+        const QImage img = Viewport()->grab().toImage();
+        const QRect b = list->DeleteButtonRect(View()->RowRect(row)).adjusted(4, 4, -4, -4);
+        for (int x = b.left(); x <= b.right(); ++x)
+            for (int y = b.top(); y <= b.bottom(); ++y)
+                if (QColor(img.pixel(x, y)) != QColor(img.pixel(b.left() - 8, y)))
+                    return true;
+        return false;
+    };
+    HoverButton(1);
+    EXPECT_TRUE(drawn(1));
+    EXPECT_TRUE(framed(1));
+    EXPECT_FALSE(drawn(0));
+    const QPoint onText = View()->RowRect(1).center() - QPoint(100, 0);
+    QCursor::setPos(Viewport()->mapToGlobal(onText));
+    QTest::mouseMove(Viewport(), onText);
+    EXPECT_TRUE(drawn(1)) << "the hot row keeps its button";
+    EXPECT_FALSE(framed(1)) << "without the frame once the pointer is off it";
+}
+
+// The list in the window: the window's laps, actions and lap readout.
+struct LapsList : TMainFormFixture {
+    void SetUp() override
+    {
+        TMainFormFixture::SetUp();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // Laps at totals 10 s, 25 s and 40 s, still running.
+    void ThreeLaps()
+    {
+        Access(*form).actStartExecute();
+        for (int s : {10, 15, 15}) {
+            Pass(s * 1000);
+            Access(*form).actLapExecute();
+        }
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int r = 0; r < Find<TLapsView>(*form, "lbAlarmView")->Count(); ++r) {
+            const TLapRowTexts t = Access(*form).LapsList().RowTexts(r);
+            rows << t.name + QLatin1Char('|') + t.time + QLatin1Char('|') + t.total;
+        }
+        return rows;
+    }
+    QWidget* Viewport() const { return Find<TLapsView>(*form, "lbAlarmView")->viewport(); }
+};
+
+TEST_F(LapsList, ThreeLapsReadNewestFirstAndDeletingLapTwoRenumbers)
+{
+    ThreeLaps();
+    EXPECT_EQ(Rows(),
+              (QStringList{"Lap 3|00:15.00|00:40.00", "Lap 2|00:15.00|00:25.00", "Lap 1|00:10.00|00:10.00"}));
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->objectName(), QStringLiteral("lbAlarmView"));
+    EXPECT_EQ(Access(*form).LapIndexOfRow(0), 2);
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(1);
+    EXPECT_TRUE(Find<QAction>(*form, "actDelete")->isEnabled());
+    Find<QAction>(*form, "actDelete")->trigger();
+    EXPECT_EQ(Rows(), (QStringList{"Lap 2|00:30.00|00:40.00", "Lap 1|00:10.00|00:10.00"}));
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->ItemIndex(), 1) << "the same row stays selected";
+}
+
+TEST_F(LapsList, DeletingTheBottomRowSelectsTheNewLastRowAndTheLastLapClearsTheSelection)
+{
+    ThreeLaps();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(2);
+    Access(*form).actDeleteExecute();
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->ItemIndex(), 1);
+    Access(*form).actDeleteExecute();
+    Access(*form).actDeleteExecute();
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Count(), 0);
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->ItemIndex(), -1);
+    EXPECT_FALSE(Find<QAction>(*form, "actDelete")->isEnabled());
+    EXPECT_FALSE(Find<TReadoutLabel>(*form, "lblTimeLap")->isVisibleTo(form.get()))
+        << "no laps, no lap readout";
+    Access(*form).actDeleteExecute(); // nothing left: nothing happens
+    EXPECT_TRUE(Access(*form).Watch().Laps.isEmpty());
+}
+
+TEST_F(LapsList, DeletingTheNewestLapWhileRunningContinuesTheLapReadoutFromThePreviousTotal)
+{
+    ThreeLaps();
+    Pass(5000);
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTimeLap")->text(), QStringLiteral("00:05.00"));
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(0);
+    Access(*form).actDeleteExecute();
+    Pass(0);
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTimeLap")->text(), QStringLiteral("00:20.00"))
+        << "45 s total - 25 s previous lap";
+    EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->text(), QStringLiteral("00:45.00"));
+}
+
+TEST_F(LapsList, TheDeleteKeyRemovesTheSelectedLap)
+{
+    ThreeLaps();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(0);
+    QTest::keyClick(Find<TLapsView>(*form, "lbAlarmView"), Qt::Key_Delete);
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 2);
+}
+
+TEST_F(LapsList, ADeletionAskedForDuringACommandWaitsForItsEnd)
+{
+    ThreeLaps();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(0);
+    {
+        const TCommandSerializer::TScope command(Access(*form).Commands());
+        QTest::keyClick(Find<TLapsView>(*form, "lbAlarmView"), Qt::Key_Delete);
+        Find<QAction>(*form, "actDelete")->trigger();
+        EXPECT_EQ(Access(*form).Watch().Laps.size(), 3);
+    }
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 1) << "both deletions ran, in turn";
+    EXPECT_EQ(Rows(), QStringList{"Lap 1|00:10.00|00:10.00"});
+}
+
+TEST_F(LapsList, ResetAndATimeFormatChangeReachTheRowsTexts)
+{
+    ThreeLaps();
+    Access(*form).actStopExecute();
+    QSignalSpy changed(Find<TLapsView>(*form, "lbAlarmView")->Model(), &QAbstractItemModel::dataChanged);
+    Find<QAction>(*form, "miTimeFormat0")->trigger(); // milliseconds
+    EXPECT_GE(changed.size(), 1) << "views and screen readers hear of the new texts";
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->index(0, 0).data().toString(),
+              QStringLiteral("Lap 3  00:15.000  00:40.000"));
+    Access(*form).actResetExecute();
+    EXPECT_EQ(Find<TLapsView>(*form, "lbAlarmView")->Model()->rowCount(), 0);
 }
 
 // What the painter leaves on screen, read back from the list's pixels.
@@ -194,15 +501,16 @@ struct Painted : LapsList {
 TEST_F(Painted, RowsAreFilledWithTheirStateColoursAndABottomLine)
 {
     ThreeLaps();
-    form->lbAlarmView->SetItemIndex(1);
-    form->HotRow = 2;
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(1);
+    QTest::mouseMove(Viewport(), Find<TLapsView>(*form, "lbAlarmView")->RowRect(2).center());
+    ASSERT_EQ(Access(*form).LapsList().HotRow(), 2);
     const QImage img = Grab();
     auto at = [&](int row, int x, int y) {
-        const QRect r = form->lbAlarmView->RowRect(row);
+        const QRect r = Find<TLapsView>(*form, "lbAlarmView")->RowRect(row);
         return QColor(img.pixel(r.x() + x, r.y() + y));
     };
-    const int w = form->lbAlarmView->RowRect(0).width();
-    const int h = form->lbAlarmView->RowRect(0).height();
+    const int w = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0).width();
+    const int h = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0).height();
     EXPECT_EQ(at(0, 4, 1), VhTheme.Normal.GradientTop);
     EXPECT_EQ(at(1, 4, 1), VhTheme.Selected.GradientTop);
     EXPECT_EQ(at(2, 4, 1), VhTheme.Hot.GradientTop);
@@ -213,30 +521,30 @@ TEST_F(Painted, RowsAreFilledWithTheirStateColoursAndABottomLine)
 
 TEST_F(Painted, AFullListGivesEachRowARightEdgeLine)
 {
-    form->actStartExecute();
+    Access(*form).actStartExecute();
     for (int i = 0; i < 40; ++i) {
         Pass(1000);
-        form->actLapExecute();
+        Access(*form).actLapExecute();
     }
-    form->lbAlarmView->SetItemIndex(-1);
-    form->HotRow = -1;
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(-1);
+    Access(*form).lbAlarmViewMouseLeave();
     const QImage img = Grab();
-    const QRect r = form->lbAlarmView->RowRect(0);
+    const QRect r = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0);
     EXPECT_EQ(QColor(img.pixel(r.x() + r.width() - 1, r.y() + r.height() / 2)), VhTheme.Normal.Border);
 }
 
 TEST_F(Painted, UnequalThemeColoursPaintTheTwoStageGradient)
 {
     ThreeLaps();
-    form->lbAlarmView->SetItemIndex(-1);
-    form->HotRow = -1;
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(-1);
+    Access(*form).lbAlarmViewMouseLeave();
     const TVhTheme saved = VhTheme;
     VhTheme.Normal.GradientTop = QColor(200, 100, 0);
     VhTheme.Normal.GradientBottom = QColor(100, 200, 0);
     const QImage img = Grab();
     VhTheme = saved;
     // The gradient covers rows 1 .. H - 3 of the row (height H - 3).
-    const QRect r = form->lbAlarmView->RowRect(0);
+    const QRect r = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0);
     const int height = r.height() - 3;
     EXPECT_EQ(QColor(img.pixel(r.x() + 20, r.y() + 1)), QColor(200, 100, 0));
     EXPECT_EQ(QColor(img.pixel(r.x() + 20, r.y() + 1 + height - 1)), QColor(100, 200, 0));

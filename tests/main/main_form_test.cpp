@@ -83,11 +83,11 @@ TEST_F(MainFormTest, LapRowsShowNameLapTimeAndTotalNewestFirst)
     Access(*form).actLapExecute();
     Pass(2000);
     Access(*form).actLapExecute();
-    const TLapRowTexts newest = form->LapRowTexts(0);
+    const TLapRowTexts newest = Access(*form).LapsList().RowTexts(0);
     EXPECT_EQ(newest.name, QStringLiteral("Lap 2"));
     EXPECT_EQ(newest.time, QStringLiteral("00:02.00"));
     EXPECT_EQ(newest.total, QStringLiteral("00:05.00"));
-    EXPECT_EQ(form->LapRowTexts(1).name, QStringLiteral("Lap 1"));
+    EXPECT_EQ(Access(*form).LapsList().RowTexts(1).name, QStringLiteral("Lap 1"));
 }
 
 TEST_F(MainFormTest, ATimeFormatChangeRedrawsWithoutATick)

@@ -3,7 +3,7 @@
 // names beside the lap-time column, the Reset button's enabled state, the panels' growth.
 #include "floating/floating_form.h"
 #include "main/app_look.h"
-#include "main/laps_view.h"
+#include "main/laps_list.h"
 #include "main/main_form.h"
 #include "main/menu_painter.h"
 #include "main/splitter_bar.h"
@@ -499,7 +499,7 @@ TEST_F(Modes, LapNamesEndBeforeTheLapTimeColumnInEveryShippedLanguage)
     ASSERT_GE(words.size(), 20);
     QImage probe(1, 1, QImage::Format_RGB32);
     const QFontMetrics metrics(LapNameFont(), &probe);
-    const int width = form->LapNameRight() - 14;
+    const int width = Access(*form).LapsList().LapNameRight() - 14;
     QString widest;
     for (const QString& word : words) {
         for (const char* number : {"1", "12", "10000", "99999999"}) {
@@ -525,14 +525,15 @@ TEST_F(Modes, LapNamesEndBeforeTheLapTimeColumnInEveryShippedLanguage)
     Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(-1);
     const QImage img = Find<TLapsView>(*form, "lbAlarmView")->viewport()->grab().toImage();
     const QRect row = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0);
-    for (int x = form->LapNameRight(); x < ScaleDpi(90); ++x)
+    for (int x = Access(*form).LapsList().LapNameRight(); x < ScaleDpi(90); ++x)
         for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
             ASSERT_EQ(QColor(img.pixel(x, y)), VhTheme.Normal.GradientTop) << x << "," << y;
-    const QString tip = form->LapNameToolTip(row.center() - QPoint(row.center().x() - 20, 0));
+    const QString tip =
+        Access(*form).LapsList().LapNameToolTip(row.center() - QPoint(row.center().x() - 20, 0));
     const QString shown = ElideLapName(Access(*form).LapPrefix(), QStringLiteral("12"), metrics, width);
     EXPECT_EQ(tip, shown == Access(*form).LapPrefix() + u"12"_qs ? QString()
                                                                  : Access(*form).LapPrefix() + u"12"_qs);
-    EXPECT_TRUE(form->LapNameToolTip(QPoint(ScaleDpi(200), row.center().y())).isEmpty())
+    EXPECT_TRUE(Access(*form).LapsList().LapNameToolTip(QPoint(ScaleDpi(200), row.center().y())).isEmpty())
         << "no tooltip over the times";
 }
 

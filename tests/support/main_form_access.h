@@ -70,6 +70,13 @@ public:
     int& TextButtonWidthLimit() { return form_.TextButtonWidthLimit; }
     int& BellriseButtonWidthLimit() { return form_.BellriseButtonWidthLimit; }
 
+    // --- laps list (its rules are TLapsList's)
+    TLapsList& LapsList() { return form_.LapsList; }
+    int LapIndexOfRow(int row) const { return form_.LapIndexOfRow(row); }
+    void lbAlarmViewMouseLeave() { form_.lbAlarmViewMouseLeave(); }
+    void lbAlarmViewContextPopup(QPoint pos) { form_.lbAlarmViewContextPopup(pos); }
+    void actDeleteExecute() { form_.actDeleteExecute(); }
+
     // --- themes and modes
     bool IsLightTheme() const { return form_.IsLightTheme(); }
     void SetLightTheme(bool light) { form_.SetLightTheme(light); }
@@ -113,6 +120,7 @@ public:
     void aeMainException(const std::exception& error) { form_.aeMainException(error); }
     std::unique_ptr<TTrackingTip>& TipWindow() { return form_.TipWindow; }
     bool& Terminating() { return form_.Terminating; }
+    TCommandSerializer& Commands() { return form_.Commands; }
 
     // --- state
     TStopwatch& Watch() { return form_.Watch; }
