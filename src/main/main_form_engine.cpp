@@ -5,7 +5,6 @@
 #include "core/copies.h"
 #include "core/format_elapsed.h"
 #include "floating/floating_form.h"
-#include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"

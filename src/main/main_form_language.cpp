@@ -1,7 +1,6 @@
 // The main window's texts in the loaded language, and the language menu.
 #include "main/main_form.h"
 
-#include "main/laps_view.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 

@@ -11,7 +11,6 @@
 #include "main/splitter_bar.h"
 #include "shared/vh_lib.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>

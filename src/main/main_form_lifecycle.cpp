@@ -5,7 +5,6 @@
 #include "floating/floating_form.h"
 #include "main/app_events.h"
 #include "main/image_lists.h"
-#include "main/laps_view.h"
 #include "main/readout_label.h"
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"

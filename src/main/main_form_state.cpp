@@ -9,7 +9,6 @@
 // damage means. Laps are durations and need neither.
 #include "main/main_form.h"
 
-#include "main/laps_view.h"
 #include "main/state_save_schedule.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
