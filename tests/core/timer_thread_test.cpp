@@ -27,6 +27,19 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Resumes a paused thread and waits, without servicing events, for its next stamp: the thread
+// then hands over an update and waits for this thread. The count is read before the resume; a
+// thread that stamps first would otherwise leave us waiting for a stamp that can never come.
+bool ResumeUntilHandedOver(TTimerThread& thread, const Counters& c)
+{
+    const int before = c.stamps.load();
+    thread.Resume();
+    QDeadlineTimer deadline(5000);
+    while (c.stamps.load() == before && !deadline.hasExpired())
+        std::this_thread::yield();
+    return c.stamps.load() != before;
+}
+
 TEST(TimerThread, StoppingWhileAnUpdateIsHandedOverNeverDeadlocks)
 {
     App();
@@ -34,20 +47,19 @@ TEST(TimerThread, StoppingWhileAnUpdateIsHandedOverNeverDeadlocks)
     Counters c;
     auto thread = MakeThread(&context, c, 0); // no sleep: the thread is nearly always handing over
     for (int i = 0; i < 100; ++i) {
-        thread->Resume();
-        // Let the thread reach its hand-over without running it: it now waits for this thread.
-        QDeadlineTimer deadline(2000);
-        const int before = c.stamps.load();
-        while (c.stamps.load() == before && !deadline.hasExpired())
-            std::this_thread::yield();
+        ASSERT_TRUE(ResumeUntilHandedOver(*thread, c)) << "round " << i;
         thread->Pause(); // must service the pending hand-over to get the thread paused
         ASSERT_TRUE(thread->IsPaused()) << "round " << i;
     }
-    EXPECT_GT(c.updates, 0);
+    EXPECT_EQ(c.updates, 100) << "every hand-over ran exactly once";
     // A paused thread hands over nothing more.
-    const int updates = c.updates;
     QCoreApplication::processEvents();
-    EXPECT_EQ(c.updates, updates);
+    EXPECT_EQ(c.updates, 100);
+    // Ending it with an update handed over, as the destructor does, lets the update through.
+    ASSERT_TRUE(ResumeUntilHandedOver(*thread, c));
+    thread->StopThread();
+    EXPECT_TRUE(thread->WaitFinished(5000));
+    EXPECT_EQ(c.updates, 101);
 }
 
 TEST(TimerThread, APauseSupersededByAResumeReturnsAtOnceAndTheThreadRunsOn)
@@ -56,11 +68,8 @@ TEST(TimerThread, APauseSupersededByAResumeReturnsAtOnceAndTheThreadRunsOn)
     QObject context;
     Counters c;
     auto thread = MakeThread(&context, c, 0);
-    thread->Resume();
     // The thread now waits for this thread to run an update, so the pause must service events.
-    const int before = c.stamps.load();
-    while (c.stamps.load() == before)
-        std::this_thread::yield();
+    ASSERT_TRUE(ResumeUntilHandedOver(*thread, c));
     QTimer::singleShot(0, &context, [&thread] { thread->Resume(); });
     bool rescued = false;
     QTimer::singleShot(3000, &context, [&] {
