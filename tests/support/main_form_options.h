@@ -27,24 +27,25 @@ class TMainForm;
 // or a "Data.ini" in the test's own folder.
 enum class TTestStore { None, Memory, File };
 
+// Every member has an initializer, so a fixture names only what it wants.
 struct TMainFormOptions {
     TTestStore store = TTestStore::None;
     // Written into that store before the first window's settings step.
-    std::function<void(TAppIni&)> settings;
+    std::function<void(TAppIni&)> settings = {};
     // The language files' folder, with English chosen: absolute, or relative to the test's own
     // folder (then made, and given langFiles and copies of langCopies); empty leaves the
     // languages alone.
-    QString langsFolder;
-    QMap<QString, QByteArray> langFiles;
-    QStringList langCopies;
+    QString langsFolder = {};
+    QMap<QString, QByteArray> langFiles = {};
+    QStringList langCopies = {};
     // Makes the copies channel of each new window; empty: one that meets no copies.
-    std::function<std::unique_ptr<ICopyChannel>()> copies;
+    std::function<std::unique_ptr<ICopyChannel>()> copies = {};
     // The sound service; null: the fixture's silent one.
     ISoundService* sound = nullptr;
     // The fake clock's first moment.
     qint64 startMs = TFakeClock().Ms();
     // Runs on each window the fixture makes, before its settings step.
-    std::function<void(TMainForm&)> prepare;
+    std::function<void(TMainForm&)> prepare = {};
     // False: the test makes the window (CreateForm) after preparations of its own.
     bool createInSetUp = true;
 };
