@@ -1,10 +1,10 @@
 #include "floating/floating_form.h"
 #include "main/main_form.h"
-#include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,33 +17,21 @@
 
 namespace {
 // A main window on a fake clock with its floating window; the store is in memory.
-struct FloatingTest : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
-    TAppIni store;
-    std::unique_ptr<TMainForm> main;
+// SetInstanceNumber(n) before Start stands for n - 1 copies running.
+struct FloatingTest : TMainFormFixture {
+    FloatingTest()
+        : TMainFormFixture(
+              {.store = TTestStore::Memory, .copies = CopiesBelowOwnNumber, .createInSetUp = false})
+    {
+    }
+    TAppIni& store = around.Store();
+    std::unique_ptr<TMainForm>& main = form;
     TFloatingForm* f = nullptr;
 
-    void SetUp() override
-    {
-        AppIni = &store;
-        SetSoundService(&sound);
-        SetInstanceNumber(1);
-        // SetInstanceNumber(n) before Start stands for n - 1 copies running.
-        SetCopyChannelFactory([] { return TFakeCopyChannel::WithCopiesBelow(InstanceNumber()); });
-    }
     void Start()
     {
-        main = std::make_unique<TMainForm>(clock);
-        main->ApplySettings();
+        CreateForm();
         f = Access(*main).FloatingForm();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        SetSoundService(nullptr);
-        SetCopyChannelFactory(nullptr);
-        AppIni = nullptr;
     }
     // Shows the floating window at a place away from the work-area edges.
     void ShowAt(QPoint topLeft)

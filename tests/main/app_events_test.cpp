@@ -8,7 +8,6 @@
 #include "main/command_event.h"
 #include "platform/file_store.h"
 #include "settings/app_ini.h"
-#include "settings/instance.h"
 #include "shared/vh_log.h"
 
 #include <QAction>
@@ -141,37 +140,22 @@ TEST_F(AppEvents, ACommandMessagePostedToAnyObjectOfTheProgramIsObeyed)
     EXPECT_TRUE(Access(*form).Watch().Running);
 }
 
-struct Maximise : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
-    TAppIni store;
-    void SetUp() override
-    {
-        AppIni = &store;
-        SetSoundService(&sound);
-        SetInstanceNumber(1);
-    }
-    void TearDown() override
-    {
-        SetSoundService(nullptr);
-        AppIni = nullptr;
-    }
+struct Maximise : TMainFormFixture {
+    Maximise() : TMainFormFixture({.store = TTestStore::Memory, .createInSetUp = false}) {}
+    TAppIni& store = around.Store();
 };
 
 TEST_F(Maximise, FirstStoresThePendingSaveOfTheNormalPlacement)
 {
-    TMainForm form(clock);
-    form.ApplySettings();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    Access(form).tmrLazySaveSettingsTimer();
-    form.setGeometry(37, 41, 500, 400);
-    ASSERT_TRUE(Find<QTimer>(form, "tmrLazySaveSettings")->isActive());
-    form.setWindowState(Qt::WindowMaximized);
-    EXPECT_FALSE(Find<QTimer>(form, "tmrLazySaveSettings")->isActive());
+    ASSERT_NO_FATAL_FAILURE(CreateForm(true));
+    Access(*form).tmrLazySaveSettingsTimer();
+    form->setGeometry(37, 41, 500, 400);
+    ASSERT_TRUE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
+    form->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 500);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormHeight"), -1), 400);
-    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormLeft"), -1), form.normalGeometry().left());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormLeft"), -1), form->normalGeometry().left());
     EXPECT_EQ(store.ReadInteger(QStringLiteral("TMainFormState"), 0), 1);
 }
 } // namespace

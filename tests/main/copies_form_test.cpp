@@ -1,9 +1,9 @@
 #include "core/command_messages.h"
 #include "main/main_form.h"
 #include "platform/autostart.h"
-#include "platform/sound.h"
 #include "settings/instance.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,19 +26,10 @@ TCopyWindow Peer(const QString& name, const QString& caption, const QRect& frame
 }
 
 // A main window whose copies channel is a fake the test fills before the settings step.
-struct CopiesForm : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
+struct CopiesForm : TMainFormFixture {
+    CopiesForm() : TMainFormFixture({.createInSetUp = false}) {}
     TFakeCopyChannel* channel = nullptr;
-    std::unique_ptr<TMainForm> form;
 
-    void SetUp() override { SetSoundService(&sound); }
-    void TearDown() override
-    {
-        form.reset();
-        SetSoundService(nullptr);
-        SetInstanceNumber(1);
-    }
     void Make(const QList<TCopyWindow>& peers, const QList<int>& claimedElsewhere = {})
     {
         form = std::make_unique<TMainForm>(clock);
@@ -50,12 +41,6 @@ struct CopiesForm : ::testing::Test {
             std::make_unique<TCopies>(std::move(fake), QCoreApplication::applicationFilePath());
         form->resize(300, 200);
         form->ApplySettings();
-    }
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        Access(*form).Watch().StampNow();
-        Access(*form).UpdateDisplay(true);
     }
 };
 

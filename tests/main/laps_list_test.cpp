@@ -390,8 +390,7 @@ struct LapsList : TMainFormFixture {
     void SetUp() override
     {
         TMainFormFixture::SetUp();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ShowForm();
     }
     // Laps at totals 10 s, 25 s and 40 s, still running.
     void ThreeLaps()

@@ -6,21 +6,17 @@
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"
-#include "platform/sound.h"
 #include "settings/app_ini.h"
-#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -28,41 +24,21 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct MainWindow : ::testing::Test {
-    QTemporaryDir dir;
-    TAppIni ini;
-    TFakeClock clock;
-    TNullSoundService sound;
-    std::unique_ptr<TMainForm> form;
+// Each test makes the window after writing the settings it needs.
+struct MainWindow : TMainFormFixture {
+    explicit MainWindow(TMainFormOptions options = {.store = TTestStore::File, .createInSetUp = false})
+        : TMainFormFixture(std::move(options))
+    {
+    }
+    TAppIni& ini = around.Store();
 
-    void SetUp() override
-    {
-        ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
-        AppIni = &ini;
-        SetSoundService(&sound);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetSoundService(nullptr);
-        AppIni = nullptr;
-    }
-    void Create(bool show = false)
-    {
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
-        if (show) {
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        }
-    }
     // Client width in the platform's sense equals the window's width here.
     void SetClientWidth(int w) { form->resize(w, form->height()); }
 };
 
 TEST_F(MainWindow, FirstStartWithNoStoredSettings)
 {
-    Create();
+    CreateForm();
     EXPECT_EQ(Access(*form).ClientWidth(), 704);
     EXPECT_EQ(Access(*form).ClientHeight(), 521);
     const QRect wa = WorkAreaOf(form.get());
@@ -91,7 +67,7 @@ TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)
     ini.WriteBool(QStringLiteral("FirstStarted"), true);
     // Taller than the client allows: the panel rule, the last step, cuts it back.
     ini.WriteInteger(QStringLiteral("LapsHeight"), 5000);
-    Create();
+    CreateForm();
     EXPECT_EQ(Access(*form).TimeFormat(), 3);
     EXPECT_TRUE(Find<QAction>(*form, "miTimeFormat3")->isChecked());
     EXPECT_TRUE(Find<QAction>(*form, "miMetronomeOn")->isChecked());
@@ -109,14 +85,14 @@ TEST_F(MainWindow, StoredSettingsAreAppliedAndTheStoredLapsHeightIsCheckedLast)
 TEST_F(MainWindow, AStoredLapsHeightWithinTheRulesIsKept)
 {
     ini.WriteInteger(QStringLiteral("LapsHeight"), 250);
-    Create();
+    CreateForm();
     EXPECT_EQ(Access(*form).LapsHeight(), 250);
     EXPECT_EQ(Find<QWidget>(*form, "pnlLaps")->height(), 250);
 }
 
 TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
 {
-    Create(true);
+    CreateForm(true);
     Access(*form).tmrLazySaveSettingsTimer(); // whatever showing queued
     ini.DeleteValue(QStringLiteral("LapsHeight"));
     EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
@@ -143,7 +119,7 @@ TEST_F(MainWindow, TheLazySaveWaitsThreeSecondsAfterTheLastMoveOrResize)
 
 TEST_F(MainWindow, AHiddenWindowDoesNotStartTheLazySave)
 {
-    Create();
+    CreateForm();
     form->resize(form->width() + 20, form->height());
     Access(*form).RestartLazySave();
     EXPECT_FALSE(Find<QTimer>(*form, "tmrLazySaveSettings")->isActive());
@@ -151,7 +127,7 @@ TEST_F(MainWindow, AHiddenWindowDoesNotStartTheLazySave)
 
 TEST_F(MainWindow, TheShowRecheckRunsAfter50AndAgainAfter200Milliseconds)
 {
-    Create(true);
+    CreateForm(true);
     EXPECT_TRUE(Find<QTimer>(*form, "tmrRecheckAfterShow")->isActive());
     EXPECT_EQ(Find<QTimer>(*form, "tmrRecheckAfterShow")->interval(), 50);
     Access(*form).tmrRecheckAfterShowTimer();
@@ -169,7 +145,7 @@ TEST_F(MainWindow, TheShowRecheckRunsAfter50AndAgainAfter200Milliseconds)
 
 TEST_F(MainWindow, EscapeAndAClickOnTheReadoutLeaveFullScreenOnly)
 {
-    Create(true);
+    CreateForm(true);
     QTest::mouseClick(Find<TReadoutLabel>(*form, "lblTime"), Qt::LeftButton);
     EXPECT_FALSE(Access(*form).FullScreen()) << "a click outside full screen does nothing";
     Access(*form).SetFullScreen(true);
@@ -192,7 +168,7 @@ class ReadoutFit : public MainWindow, public ::testing::WithParamInterface<Box> 
 
 TEST_P(ReadoutFit, FillsNinetyThreePercentOfTheWidthOrTheHeightWithinFourToAThousandPoints)
 {
-    Create();
+    CreateForm();
     const Box& b = GetParam();
     Find<TReadoutLabel>(*form, "lblTime")->setGeometry(0, 0, b.width, b.height);
     Access(*form).pnlTopResize();
@@ -224,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ReadoutFit,
 
 TEST_F(MainWindow, ATinyReadoutStaysAtFourPointsAndAHugeOneStopsAtAThousand)
 {
-    Create();
+    CreateForm();
     Find<TReadoutLabel>(*form, "lblTime")->setGeometry(0, 0, 3, 2);
     Access(*form).pnlTopResize();
     EXPECT_EQ(Find<TReadoutLabel>(*form, "lblTime")->font().pointSize(), 4);
@@ -235,7 +211,7 @@ TEST_F(MainWindow, ATinyReadoutStaysAtFourPointsAndAHugeOneStopsAtAThousand)
 
 TEST_F(MainWindow, WideningGrowsTheReadoutAndARefitFollowsALongerText)
 {
-    Create(true);
+    CreateForm(true);
     const int before = Find<TReadoutLabel>(*form, "lblTime")->font().pointSize();
     form->resize(form->width() * 2, form->height() * 2);
     QCoreApplication::processEvents();
@@ -261,7 +237,7 @@ class RefreshPace : public MainWindow, public ::testing::WithParamInterface<Pace
 
 TEST_P(RefreshPace, HalvesAboveAHundredPoints)
 {
-    Create();
+    CreateForm();
     const PaceCase& c = GetParam();
     QFont f = Find<TReadoutLabel>(*form, "lblTime")->font();
     f.setPointSize(c.mainPoints);
@@ -287,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RefreshPace,
 
 TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
 {
-    Create(true);
+    CreateForm(true);
     SetClientWidth(1600);
     QCoreApplication::processEvents();
     Access(*form).UpdateToolbarThresholds();
@@ -306,7 +282,7 @@ TEST_F(MainWindow, ToolBarPositionsAreMeasuredAsTheBarLaysThemOut)
 
 TEST_F(MainWindow, NarrowingDropsTheBellriseTextFirstThenTheOtherFour)
 {
-    Create(true);
+    CreateForm(true);
     const int bell = Access(*form).BellriseButtonWidthLimit();
     const int text = Access(*form).TextButtonWidthLimit();
     ASSERT_LT(text, bell);
@@ -336,7 +312,7 @@ TEST_F(MainWindow, NarrowingDropsTheBellriseTextFirstThenTheOtherFour)
 
 TEST_F(MainWindow, WithoutTheBellriseButtonBothLimitsAreItsSeparatorsLeftEdge)
 {
-    Create(true);
+    CreateForm(true);
     Find<QAction>(*form, "tbBellriseItem")->setVisible(false);
     Find<QAction>(*form, "tbSeprBellrise")->setVisible(false);
     Access(*form).UpdateToolbarThresholds();
@@ -359,7 +335,7 @@ class PanelHeights : public MainWindow, public ::testing::WithParamInterface<Pan
 
 TEST_P(PanelHeights, FollowTheThreeRules)
 {
-    Create();
+    CreateForm();
     const PanelCase& c = GetParam();
     const int allowed = Access(*form).ClientHeight() - Find<TSplitterBar>(*form, "spltMain")->height() -
                         Find<QToolBar>(*form, "tbrMain")->sizeHint().height() -
@@ -439,7 +415,7 @@ TEST_F(MainWindow, EveryImageOfBothSetsRendersAtEverySize)
 
 TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
 {
-    Create();
+    CreateForm();
     struct Row {
         QAction* action;
         const char* caption;
@@ -474,40 +450,23 @@ TEST_F(MainWindow, ActionsCarryTheirCaptionsShortcutsAndImages)
 namespace {
 // A language folder with English and German, the German one saved as the choice.
 struct MainWindowLanguage : MainWindow {
-    TVhLang lang;
-    void WriteLang(const QString& name, const QString& text)
+    MainWindowLanguage()
+        : MainWindow(
+              {.store = TTestStore::File,
+               .langsFolder = QStringLiteral("Langs"),
+               .langFiles = {{"en.txt", ";\n1000=English\n1001=$09\n0064=Start\n0099=Lap\n0057=Stopwatch\n"},
+                             {"de.txt",
+                              ";\n1000=Deutsch\n1001=$07\n0064=Starten\n0099=Runde\n0057=Stoppuhr\n"},
+                             {"xx.txt", ";\n1000=??Unfinished\n1001=$19\n"}},
+               .createInSetUp = false})
     {
-        QFile f(dir.filePath(QStringLiteral("Langs/") + name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
-    void SetUp() override
-    {
-        MainWindow::SetUp();
-        QDir(dir.path()).mkpath(QStringLiteral("Langs"));
-        SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
-        WriteLang(QStringLiteral("en.txt"),
-                  QStringLiteral(";\n1000=English\n1001=$09\n0064=Start\n0099=Lap\n0057=Stopwatch\n"));
-        WriteLang(QStringLiteral("de.txt"),
-                  QStringLiteral(";\n1000=Deutsch\n1001=$07\n0064=Starten\n0099=Runde\n0057=Stoppuhr\n"));
-        WriteLang(QStringLiteral("xx.txt"), QStringLiteral(";\n1000=??Unfinished\n1001=$19\n"));
-        VhLang = &lang;
-        BuildLangList();
-        VhLangId = 9;
-    }
-    void TearDown() override
-    {
-        MainWindow::TearDown();
-        VhLang = nullptr;
-        VhLangList.clear();
-        SetLangsFolder({});
     }
 };
 
 TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFinishedOnes)
 {
     ini.WriteInteger(QStringLiteral("Language"), 7);
-    Create();
+    CreateForm();
     EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Starten"));
     EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Starten"));
     EXPECT_EQ(Find<QMenu>(*form, "miStopwatch")->title(),
@@ -527,7 +486,7 @@ TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFi
 
 TEST_F(MainWindow, WithoutLanguageFilesTheLanguageMenuIsHidden)
 {
-    Create();
+    CreateForm();
     EXPECT_FALSE(Find<QMenu>(*form, "miLanguage")->menuAction()->isVisible());
     EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("Lap "));
 }

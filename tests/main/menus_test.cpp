@@ -5,13 +5,13 @@
 #include "main/main_form.h"
 #include "main/screenshot_tour.h"
 #include "platform/shell_open.h"
-#include "platform/sound.h"
 #include "platform/web_request.h"
 #include "settings/app_ini.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_web.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -42,34 +42,32 @@ QString Plain(QString caption)
     return caption.remove(u'&');
 }
 
-struct Menus : ::testing::Test {
-    QTemporaryDir dir;
-    TAppIni ini;
-    TFakeClock clock;
-    TNullSoundService sound;
+// A language folder with the shipped English file (a switch back finds every number there),
+// a test language and a Japanese one; the site and the web are fakes.
+struct Menus : TMainFormFixture {
+    Menus()
+        : TMainFormFixture(
+              {.store = TTestStore::File,
+               .langsFolder = QStringLiteral("Langs"),
+               .langFiles =
+                   {{"de.txt", TestLanguage().toUtf8()},
+                    {"jp.txt",
+                     QStringLiteral(";\n1000=Nihongo\n1001=$11\n0099=ラップ\n0013=ファイル\n").toUtf8()}},
+               .langCopies = {QStringLiteral(TICKWELL_LANGS_DIR "/en.txt")},
+               .createInSetUp = false})
+    {
+    }
+    const QTemporaryDir& dir = around.Folder();
+    TAppIni& ini = around.Store();
+    TVhLang& lang = around.Lang();
     TFakeShellOpenService shell;
     TFakeWebRequestService web;
-    TVhLang lang;
-    std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
-        AppIni = &ini;
-        SetSoundService(&sound);
         SetShellOpenService(&shell);
         SetWebRequestService(&web);
-        QDir(dir.path()).mkpath(QStringLiteral("Langs"));
-        SetLangsFolder(dir.filePath(QStringLiteral("Langs")));
-        // The shipped English file: a switch back finds every number there.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"),
-                                dir.filePath(QStringLiteral("Langs/en.txt"))));
-        WriteLang(QStringLiteral("de.txt"), TestLanguage());
-        WriteLang(QStringLiteral("jp.txt"),
-                  QStringLiteral(";\n1000=Nihongo\n1001=$11\n0099=ラップ\n0013=ファイル\n"));
-        VhLang = &lang;
-        BuildLangList();
-        VhLangId = 9;
+        TMainFormFixture::SetUp();
     }
     void TearDown() override
     {
@@ -78,12 +76,8 @@ struct Menus : ::testing::Test {
             web.Answer({});
         SetWebRequestService(nullptr);
         SetShellOpenService(nullptr);
-        SetSoundService(nullptr);
-        VhLang = nullptr;
-        VhLangList.clear();
-        SetLangsFolder({});
-        AppIni = nullptr;
         IsStoreEdition = false;
+        TMainFormFixture::TearDown();
     }
     void WriteLang(const QString& name, const QString& text)
     {
@@ -91,23 +85,12 @@ struct Menus : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     }
-    void Create()
-    {
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
-    }
     void Choose(const QString& name)
     {
         for (QAction* item : Find<QMenu>(*form, "miLanguage")->actions())
             if (item->text() == name)
                 return item->trigger();
         FAIL() << "no language item " << name.toStdString();
-    }
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        Access(*form).Watch().StampNow();
-        Access(*form).UpdateDisplay(true);
     }
     QStringList Opened()
     {
@@ -121,7 +104,7 @@ struct Menus : ::testing::Test {
 
 TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
 {
-    Create();
+    CreateForm();
     TMainForm& f = *form;
     struct Row {
         const char* target;
@@ -227,7 +210,7 @@ QStringList Names(const QList<QAction*>& actions, QToolBar* bar = nullptr)
 
 TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
 {
-    Create();
+    CreateForm();
     EXPECT_EQ(Names(form->menuBar()->actions()),
               (QStringList{"miFile", "miStopwatch", "miOptions", "miHelps"}));
     EXPECT_EQ(Names(Find<QMenu>(*form, "miFile")->actions()),
@@ -265,7 +248,7 @@ TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
 
 TEST_F(Menus, ALanguageWithoutWordSpacesPutsTheLapNumberRightAfterTheWord)
 {
-    Create();
+    CreateForm();
     Choose(QStringLiteral("Nihongo"));
     EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("ラップ"));
     Access(*form).actStartExecute();
@@ -282,7 +265,7 @@ TEST_F(Menus, ALanguageWithoutWordSpacesPutsTheLapNumberRightAfterTheWord)
 
 TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
 {
-    Create();
+    CreateForm();
     auto titles = [&] {
         QStringList t;
         for (QMenu* m : {Find<QMenu>(*form, "miFile"), Find<QMenu>(*form, "miStopwatch"),
@@ -299,7 +282,7 @@ TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
 
 TEST_F(Menus, EveryWebActionOpensItsAddress)
 {
-    Create();
+    CreateForm();
     const QString site = ProductSiteUrl();
     struct Row {
         QAction* action;
@@ -328,7 +311,7 @@ TEST_F(Menus, EveryWebActionOpensItsAddress)
 
 TEST_F(Menus, TheOnlineStopwatchContinuesFromTheWindowsState)
 {
-    Create();
+    CreateForm();
     Choose(QStringLiteral("Testisch"));
     const QString base = QStringLiteral("https://uhr.example/stopwatch/");
     Find<QAction>(*form, "actOpenWebsite")->trigger();
@@ -357,7 +340,7 @@ TEST_F(Menus, TheMakersSiteIsAskedInTheBackgroundAndItsYesShowsTheButton)
 {
     WriteLang(QStringLiteral("en.txt"), QStringLiteral(";\n1000=English\n1001=$09\n0163=https://") +
                                             OnlineClockDomain() + QStringLiteral("/\n"));
-    Create();
+    CreateForm();
     EXPECT_FALSE(Find<QAction>(*form, "actOpenWebsite")->isVisible());
     ASSERT_EQ(web.Requests.size(), 1);
     EXPECT_EQ(web.Requests[0].Url.toString(), "https://" + OnlineClockDomain() + "/check-btn/");
@@ -377,7 +360,7 @@ TEST_F(Menus, WithoutTheScreenshotFolderTheCommandDoesNothing)
 {
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", dir.path().toUtf8());
-    Create();
+    CreateForm();
     Find<QAction>(*form, "actCreateScreenshots")->trigger();
     qputenv("HOME", home);
     EXPECT_TRUE(sound.beeps.isEmpty());
@@ -389,7 +372,7 @@ TEST_F(Menus, TheScreenshotTourTakesThreePicturesPerLanguageAndEndsInEnglishAndL
 {
     SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
     BuildLangList();
-    Create();
+    CreateForm();
     const QString folder = dir.filePath(QStringLiteral("shots/"));
     QDir().mkpath(folder);
     TScreenshotTour tour;
@@ -433,7 +416,7 @@ TEST_F(Menus, NoLanguageSendsAToolButtonIntoTheOverflow)
 {
     SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
     BuildLangList();
-    Create();
+    CreateForm();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     for (const QString& code : ScreenshotLanguageCodes()) {

@@ -8,22 +8,19 @@
 #include "main/menu_painter.h"
 #include "main/splitter_bar.h"
 #include "platform/desktop_theme.h"
-#include "platform/sound.h"
 #include "settings/app_ini.h"
-#include "settings/instance.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDirIterator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,22 +32,22 @@ QColor Grey(int n)
     return QColor(n, n, n);
 }
 
-struct Modes : ::testing::Test {
-    QTemporaryDir dir;
-    TAppIni ini;
-    TFakeClock clock;
-    TNullSoundService sound;
+// Not the program's first start (its mark is stored), under a fake desktop theme.
+struct Modes : TMainFormFixture {
+    Modes()
+        : TMainFormFixture(
+              {.store = TTestStore::File,
+               .settings = [](TAppIni& store) { store.WriteBool(QStringLiteral("FirstStarted"), true); },
+               .createInSetUp = false})
+    {
+    }
+    TAppIni& ini = around.Store();
     TFakeDesktopTheme desktop;
-    std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        ini.SetFileName(dir.filePath(QStringLiteral("Data.ini")));
-        ini.WriteBool(QStringLiteral("FirstStarted"), true);
-        AppIni = &ini;
-        SetSoundService(&sound);
         SetDesktopTheme(&desktop);
-        SetInstanceNumber(1);
+        TMainFormFixture::SetUp();
     }
     void TearDown() override
     {
@@ -58,23 +55,7 @@ struct Modes : ::testing::Test {
         // The look is the application's: the next test starts from the light one.
         ApplyLook(TLook::Light);
         SetDesktopTheme(nullptr);
-        SetSoundService(nullptr);
-        AppIni = nullptr;
-    }
-    void Create(bool show = true)
-    {
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
-        if (show) {
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        }
-    }
-    // A fresh start of the program on the same store.
-    void Restart()
-    {
-        form.reset();
-        Create();
+        TMainFormFixture::TearDown();
     }
 };
 
@@ -89,7 +70,7 @@ class FullScreen : public Modes, public ::testing::WithParamInterface<ModeCase> 
 
 TEST_P(FullScreen, EnteredAndLeftTwiceRestoresTheWindowExactly)
 {
-    Create();
+    CreateForm(true);
     Access(*form).SetStayOnTop(GetParam().stayOnTop);
     form->setGeometry(60, 70, 640, 480);
     if (GetParam().maximised)
@@ -138,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(States, FullScreen,
 
 TEST_F(Modes, ThePlacementFromBeforeFullScreenIsTheOneSaved)
 {
-    Create();
+    CreateForm(true);
     form->setGeometry(80, 90, 600, 450);
     QCoreApplication::processEvents();
     const QPoint place = form->pos();
@@ -153,7 +134,7 @@ TEST_F(Modes, ThePlacementFromBeforeFullScreenIsTheOneSaved)
 
 TEST_F(Modes, StayOnTopIsWrittenAtOnceAndMakesAToolWindowWithoutTaskbarButton)
 {
-    Create();
+    CreateForm(true);
     form->setGeometry(50, 60, 640, 480);
     Find<QAction>(*form, "miStayOnTop")->trigger();
     EXPECT_TRUE(Access(*form).StayOnTop());
@@ -178,7 +159,7 @@ TEST_F(Modes, StayOnTopIsWrittenAtOnceAndMakesAToolWindowWithoutTaskbarButton)
 TEST_F(Modes, NightModeIsStoredAndTheNextStartOpensDarkWhateverTheDesktopSays)
 {
     desktop.scheme = TColorScheme::PreferLight;
-    Create();
+    CreateForm(true);
     ASSERT_TRUE(Access(*form).IsLightTheme());
     Find<QAction>(*form, "actChangeTheme")->trigger();
     EXPECT_FALSE(Access(*form).IsLightTheme());
@@ -187,7 +168,7 @@ TEST_F(Modes, NightModeIsStoredAndTheNextStartOpensDarkWhateverTheDesktopSays)
     ASSERT_TRUE(ini.ValueExists(QStringLiteral("LightTheme")));
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("LightTheme"), true));
 
-    Restart();
+    Restart(true);
     EXPECT_FALSE(Access(*form).IsLightTheme());
     EXPECT_EQ(VhTheme.Normal.Fill, Grey(25));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), Grey(43));
@@ -203,7 +184,7 @@ TEST_F(Modes, NightModeIsStoredAndTheNextStartOpensDarkWhateverTheDesktopSays)
 TEST_F(Modes, WithNoStoredChoiceTheThemeFollowsTheDesktopLive)
 {
     desktop.scheme = TColorScheme::PreferDark;
-    Create();
+    CreateForm(true);
     EXPECT_FALSE(Access(*form).IsLightTheme()) << "the first start follows the desktop";
     desktop.scheme = TColorScheme::PreferLight;
     desktop.Change();
@@ -219,7 +200,7 @@ TEST_F(Modes, WithNoStoredChoiceTheThemeFollowsTheDesktopLive)
 TEST_F(Modes, HighContrastHidesTheThemeCommandForGoodAndUsesTheDesktopsLook)
 {
     desktop.scheme = TColorScheme::PreferDark;
-    Create();
+    CreateForm(true);
     ASSERT_FALSE(Access(*form).IsLightTheme());
     desktop.highContrast = true;
     desktop.Change();
@@ -243,7 +224,7 @@ TEST_F(Modes, HighContrastHidesTheThemeCommandForGoodAndUsesTheDesktopsLook)
 TEST_F(Modes, ARefreshThatChangesNothingLeavesThePaletteAlone)
 {
     desktop.scheme = TColorScheme::PreferDark;
-    Create();
+    CreateForm(true);
     struct Counter : QObject {
         int changes = 0;
         bool eventFilter(QObject*, QEvent* e) override
@@ -321,7 +302,7 @@ int CountColour(const QImage& img, const QColor& c)
 
 TEST_F(Modes, NightMenusAreFilledDarkWithFlatGreyDisabledItems)
 {
-    Create();
+    CreateForm(true);
     Access(*form).SetLightTheme(false);
     QMenu* menu = Find<QMenu>(*form, "miStopwatch"); // Stop, Lap and Delete are disabled while clear
     menu->popup(form->mapToGlobal(QPoint(10, 10)));
@@ -359,7 +340,7 @@ int InkLightness(const QIcon& icon, int size)
 
 TEST_F(Modes, FloatingGlyphsTakeTheNightVariantAndStandOutOnTheFace)
 {
-    Create();
+    CreateForm(true);
     TFloatingForm* f = Access(*form).FloatingForm();
     f->show();
     Access(*form).SetLightTheme(false);
@@ -381,7 +362,7 @@ TEST_F(Modes, FloatingGlyphsTakeTheNightVariantAndStandOutOnTheFace)
 
 TEST_F(Modes, TheResetButtonIsEnabledExactlyWhenItsActionIs)
 {
-    Create();
+    CreateForm(true);
     auto same = [&] {
         return Find<QPushButton>(*form, "btnReset")->isEnabled() ==
                Access(*form).btnResetAction()->isEnabled();
@@ -415,7 +396,7 @@ void ExpectEveryButtonShown(TMainForm& form, int width)
 
 TEST_F(Modes, TheToolBarShowsEveryButtonAtEveryWidth)
 {
-    Create();
+    CreateForm(true);
     QList<int> widths;
     for (int w = 1000; w >= 500; w -= 2)
         widths << w;
@@ -435,7 +416,7 @@ TEST_F(Modes, TheToolBarShowsEveryButtonAtEveryWidth)
 
 TEST_F(Modes, TheToolBarShowsEveryButtonAtTheFirstStartWidthAndAfterUnmaximising)
 {
-    Create(false);
+    CreateForm();
     form->show(); // 704 wide, as designed
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QCoreApplication::processEvents();
@@ -449,7 +430,7 @@ TEST_F(Modes, TheToolBarShowsEveryButtonAtTheFirstStartWidthAndAfterUnmaximising
 
 TEST_F(Modes, AfterAShortWindowTheGrowthGoesBackToTheLapsThenToTheReadout)
 {
-    Create();
+    CreateForm(true);
     form->resize(704, 521 + form->menuBar()->height());
     QCoreApplication::processEvents();
     const int wanted = Access(*form).WantedLapsHeight();
@@ -494,7 +475,7 @@ QStringList ShippedLapWords()
 
 TEST_F(Modes, LapNamesEndBeforeTheLapTimeColumnInEveryShippedLanguage)
 {
-    Create();
+    CreateForm(true);
     const QStringList words = ShippedLapWords();
     ASSERT_GE(words.size(), 20);
     QImage probe(1, 1, QImage::Format_RGB32);

@@ -6,9 +6,9 @@
 #include "main/main_form.h"
 #include "platform/clipboard.h"
 #include "platform/shell_open.h"
-#include "platform/sound.h"
 #include "shared/vh_lib.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -60,45 +60,34 @@ std::ostream& operator<<(std::ostream& os, const TSnapshot& s)
     return os;
 }
 
-struct ExportTest : ::testing::Test {
-    TFakeClock clock;
-    TNullSoundService sound;
+// Every window answers its file dialogs with nextFile and keeps its errors; the test's folder
+// holds no store, so whatever is in it the window wrote.
+struct ExportTest : TMainFormFixture {
+    ExportTest()
+        : TMainFormFixture({.prepare = [this](TMainForm& f) {
+              Access(f).ChooseFile() = [this](const TMainFormTestAccess::TFileDialogState&, bool save) {
+                  dialogKinds << save;
+                  return nextFile;
+              };
+              Access(f).ShowError() = [this](const QString& text) { errors << text; };
+          }})
+    {
+    }
     TFakeShellOpenService shell;
-    QTemporaryDir dir;
-    std::unique_ptr<TMainForm> form;
+    const QTemporaryDir& dir = around.Folder();
     QString nextFile;        // the dialogs' answer; empty is Cancel
     QList<bool> dialogKinds; // true: save dialog
     QStringList errors;
 
     void SetUp() override
     {
-        SetSoundService(&sound);
         SetShellOpenService(&shell);
-        form = NewForm();
+        TMainFormFixture::SetUp();
     }
     void TearDown() override
     {
-        form.reset();
+        TMainFormFixture::TearDown();
         SetShellOpenService(nullptr);
-        SetSoundService(nullptr);
-    }
-    std::unique_ptr<TMainForm> NewForm()
-    {
-        auto f = std::make_unique<TMainForm>(clock);
-        f->ApplySettings();
-        Access(*f).ChooseFile() = [this](const TMainFormTestAccess::TFileDialogState&, bool save) {
-            dialogKinds << save;
-            return nextFile;
-        };
-        Access(*f).ShowError() = [this](const QString& text) { errors << text; };
-        return f;
-    }
-    // One refresh pass after ms milliseconds.
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        Access(*form).Watch().StampNow();
-        Access(*form).UpdateDisplay(true);
     }
     void Lap(qint64 ms)
     {
@@ -169,7 +158,7 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
 
     form.reset();
     clock.AdvanceMs(3600000); // later, in a new window with the usual separator
-    form = NewForm();
+    CreateForm();
     Load(Path(QStringLiteral("results.txt")));
     EXPECT_EQ(Snapshot(), saved);
     if (Access(*form).TimeSeparator() == QString::fromLatin1(c.separator)) {

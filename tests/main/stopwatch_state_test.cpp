@@ -1,9 +1,9 @@
 #include "main/laps_view.h"
 #include "main/main_form.h"
-#include "platform/sound.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "support/main_form_access.h"
+#include "support/main_form_fixture.h"
 #include "support/temp_files.h"
 
 #include <QAction>
@@ -20,48 +20,26 @@ namespace {
 constexpr qint64 Hour = 3600000;
 
 // Each "run" is a main window on a store freshly opened from the file, as a new process has.
-struct SavedState : ::testing::Test {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("Data.ini"));
-    TFakeClock clock;
-    TNullSoundService sound;
-    std::unique_ptr<TAppIni> ini;
-    std::unique_ptr<TMainForm> form;
+// A window numbers itself from the copies it finds: SetInstanceNumber(n) before a run stands
+// for n - 1 copies running.
+struct SavedState : TMainFormFixture {
+    SavedState()
+        : TMainFormFixture(
+              {.store = TTestStore::File, .copies = CopiesBelowOwnNumber, .createInSetUp = false})
+    {
+    }
+    const QTemporaryDir& dir = around.Folder();
+    QString path = around.StorePath(); // where the next run's store is
+    TAppIni& ini = around.Store();
     TLocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
 
-    void SetUp() override
-    {
-        SetSoundService(&sound);
-        // A window numbers itself from the copies it finds: SetInstanceNumber(n) before a run
-        // stands for n - 1 copies running.
-        SetCopyChannelFactory([] { return TFakeCopyChannel::WithCopiesBelow(InstanceNumber()); });
-    }
-    void TearDown() override
-    {
-        form.reset();
-        AppIni = nullptr;
-        SetSoundService(nullptr);
-        SetCopyChannelFactory(nullptr);
-        SetInstanceNumber(1);
-    }
     // Ends the current run (the window's destroy handler saves) and starts a new one.
     void Run()
     {
         form.reset();
-        AppIni = nullptr;
-        ini = std::make_unique<TAppIni>();
-        ini->SetFileName(path);
-        AppIni = ini.get();
-        form = std::make_unique<TMainForm>(clock);
-        form->ApplySettings();
+        around.ReopenStore(path);
+        CreateForm();
     }
-    void Pass(qint64 ms)
-    {
-        clock.AdvanceMs(ms);
-        Access(*form).Watch().StampNow();
-        Access(*form).UpdateDisplay(true);
-    }
-    QString Readout() const { return Find<TReadoutLabel>(*form, "lblTime")->text(); }
     QString LapReadout() const { return Find<TReadoutLabel>(*form, "lblTimeLap")->text(); }
 };
 
@@ -128,25 +106,25 @@ TEST_F(SavedState, TheFileHoldsLocalStampsAndLapDurations)
     Access(*form).tmrSaveResultsTimer();
     // The zone of these tests is UTC+5:30 all year.
     const double localStart = StampFromMSecsSinceEpoch(startMs + 5 * Hour + Hour / 2);
-    EXPECT_NEAR(ini->ReadFloat(QStringLiteral("StartTime"), 0), localStart, 1e-9);
-    EXPECT_NEAR(ini->ReadFloat(QStringLiteral("Lap0"), 0), 1500 / MsPerDay, 1e-12);
-    EXPECT_FALSE(ini->ReadBool(QStringLiteral("IsStopped"), true));
-    EXPECT_FALSE(ini->ReadBool(QStringLiteral("IsClear"), true));
-    EXPECT_EQ(ini->ReadInteger(QStringLiteral("LapsCount"), -1), 1);
+    EXPECT_NEAR(ini.ReadFloat(QStringLiteral("StartTime"), 0), localStart, 1e-9);
+    EXPECT_NEAR(ini.ReadFloat(QStringLiteral("Lap0"), 0), 1500 / MsPerDay, 1e-12);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("IsStopped"), true));
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("IsClear"), true));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("LapsCount"), -1), 1);
 }
 
 TEST_F(SavedState, EveryChangeSchedulesOneSaveOfOneFileWrite)
 {
     Run();
     Find<QTimer>(*form, "tmrSaveResults")->setInterval(1); // the deferral itself is the timer's business
-    const quint64 writes = ini->FileWrites();
+    const quint64 writes = ini.FileWrites();
     Access(*form).actStartExecute();
     for (int i = 0; i < 5; ++i) {
         Pass(1000);
         Access(*form).actLapExecute();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ini->FileWrites() > writes; }));
-    EXPECT_EQ(ini->FileWrites(), writes + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ini.FileWrites() > writes; }));
+    EXPECT_EQ(ini.FileWrites(), writes + 1);
     EXPECT_EQ(TAppIni().ReadInteger(QStringLiteral("LapsCount"), 0),
               0); // a fresh store saw nothing
     TAppIni file;
@@ -173,9 +151,7 @@ TEST_F(SavedState, AFailedDeferredSaveReachesTheUser)
 TEST_F(SavedState, AnUnwritableDataFileDoesNotStopTheStartUp)
 {
     path = dir.filePath(QStringLiteral("missing/Data.ini")); // its folder never exists
-    ini = std::make_unique<TAppIni>();
-    ini->SetFileName(path);
-    AppIni = ini.get();
+    around.ReopenStore(path);
     form = std::make_unique<TMainForm>(clock);
     QStringList shown;
     Access(*form).ShowError() = [&](const QString& text) { shown << text; };
@@ -194,8 +170,8 @@ TEST_F(SavedState, EachCopyKeepsItsOwnStopwatch)
     Pass(2000);
     Access(*form).actStopExecute();
     form.reset();
-    EXPECT_TRUE(ini->ValueExists(QStringLiteral("2StartTime")));
-    EXPECT_FALSE(ini->ValueExists(QStringLiteral("StartTime")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("2StartTime")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("StartTime")));
 
     SetInstanceNumber(1);
     Run();
@@ -263,7 +239,7 @@ TEST_F(SavedState, RestartsOfARunningWatchMoveNoStoredStamp)
     const QStringList names{"StartTime", "StartTimeLap", "StartTimeUtc", "StartTimeLapUtc"};
     QStringList before;
     for (const QString& name : names)
-        before << ini->ReadString(name, {});
+        before << ini.ReadString(name, {});
     for (int round = 0; round < 5; ++round) {
         clock.AdvanceMs(1234); // the closed time and the start-up both pass
         Run();
@@ -327,25 +303,23 @@ TEST_F(SavedState, AStreamOfChangesIsSavedWithinThreeSeconds)
 {
     Run();
     Access(*form).actStartExecute();
-    const quint64 writes = ini->FileWrites();
+    const quint64 writes = ini.FileWrites();
     QElapsedTimer t;
     t.start();
     // A lap every 400 ms keeps restarting the one-second deferral.
-    while (ini->FileWrites() == writes && t.elapsed() < 5000) {
+    while (ini.FileWrites() == writes && t.elapsed() < 5000) {
         Pass(400);
         Access(*form).actLapExecute();
         QTest::qWait(400);
     }
-    EXPECT_GT(ini->FileWrites(), writes);
+    EXPECT_GT(ini.FileWrites(), writes);
     EXPECT_LT(t.elapsed(), 3600);
 }
 
 TEST_F(SavedState, AFolderInTheFilesPlaceIsReportedOnceWithItsRealCause)
 {
     ASSERT_TRUE(QDir().mkdir(path));
-    ini = std::make_unique<TAppIni>();
-    ini->SetFileName(path);
-    AppIni = ini.get();
+    around.ReopenStore(path);
     form = std::make_unique<TMainForm>(clock);
     QStringList shown;
     Access(*form).ShowError() = [&](const QString& text) { shown << text; };
@@ -363,8 +337,8 @@ TEST_F(SavedState, TimeFormatAndMetronomeComeBack)
     Run();
     Access(*form).miTimeFormatClick(Find<QAction>(*form, "miTimeFormat0"));
     Access(*form).miMetronomeOnClick();
-    EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), -1), 0);
-    EXPECT_TRUE(ini->ReadBool(QStringLiteral("3MetronomeOn"), false));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("TimeFormat"), -1), 0);
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("3MetronomeOn"), false));
     Run();
     EXPECT_EQ(Access(*form).TimeFormat(), 0);
     EXPECT_TRUE(Find<QAction>(*form, "miTimeFormat0")->isChecked());

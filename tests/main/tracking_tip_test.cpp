@@ -53,8 +53,7 @@ struct TrackingTip : TMainFormFixture {
     void SetUp() override
     {
         TMainFormFixture::SetUp();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ShowForm();
     }
     TTrackingTip& Tip() { return *Access(*form).TipWindow(); }
     // The pointer comes to rest over a control, as the window system reports it.

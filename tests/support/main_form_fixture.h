@@ -7,6 +7,7 @@
 #include "support/main_form_options.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,17 +31,27 @@ struct TMainFormFixture : ::testing::Test {
         around.TearDown();
         SetSoundService(nullptr);
     }
-    void CreateForm()
+    // `show` puts the window on the screen as well.
+    void CreateForm(bool show = false)
     {
         form = std::make_unique<TMainForm>(clock);
+        if (around.Options().prepare)
+            around.Options().prepare(*form);
         form->ApplySettings();
+        if (show)
+            ShowForm();
+    }
+    void ShowForm()
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     // A fresh start of the program: the window ends (and saves), the store is read again.
-    void Restart()
+    void Restart(bool show = false)
     {
         form.reset();
         around.ReopenStore();
-        CreateForm();
+        CreateForm(show);
     }
     // One refresh pass after ms milliseconds.
     void Pass(qint64 ms)
