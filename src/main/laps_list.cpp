@@ -180,6 +180,16 @@ void TLapsList::LapsReplaced()
     view_->viewport()->update();
 }
 
+void TLapsList::LapsLoaded()
+{
+    // One repaint for the reset and the selection, not two.
+    view_->setUpdatesEnabled(false);
+    LapsReplaced();
+    view_->SetItemIndex(Laps().isEmpty() ? -1 : 0);
+    view_->setUpdatesEnabled(true);
+    view_->viewport()->update();
+}
+
 void TLapsList::TextsChanged()
 {
     model_->RowsChanged(0, model_->rowCount() - 1);

@@ -103,6 +103,8 @@ public:
     void LapAdded();
     // Every lap changed at once (a load, a reset); nothing selected.
     void LapsReplaced();
+    // Laps read from a results file: the newest is selected, as after a lap.
+    void LapsLoaded();
     // Every row's text changed: the time format or layout, the lap prefix.
     void TextsChanged();
 

@@ -5,7 +5,6 @@
 
 #include "core/results_page.h"
 #include "core/results_text.h"
-#include "main/laps_view.h"
 #include "platform/clipboard.h"
 #include "platform/file_store.h"
 #include "platform/shell_open.h"
@@ -262,11 +261,7 @@ void TMainForm::LoadResultsText()
     if (!Watch.LoadResults(ParseResultsLines(ResultLines)))
         return;
 
-    lbAlarmView->setUpdatesEnabled(false);
-    LapsList.LapsReplaced();
-    lbAlarmView->SetItemIndex(Watch.Laps.isEmpty() ? -1 : 0);
-    lbAlarmView->setUpdatesEnabled(true);
-    lbAlarmView->viewport()->update();
+    LapsList.LapsLoaded();
 
     UpdateActionStates();
     UpdateDisplay(false);
@@ -304,7 +299,7 @@ void TMainForm::WriteHtmlPage()
     page.lapPrefix = LapPrefix;
     page.readout = lblTime->text();
     page.lapReadout = lblTimeLap->text();
-    if (lbAlarmView->Model()->rowCount() > 0) {
+    if (!Watch.Laps.isEmpty()) {
         page.laps.reserve(Watch.Laps.size());
         for (qsizetype k = 0; k < Watch.Laps.size(); ++k) {
             const double total = Watch.Laps[k];
