@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
+#include "support/wait.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -199,8 +200,9 @@ TEST_F(MainFormTest, TheRefreshThreadDrivesTheReadoutWhileRunning)
     // With the real thread: start, let the loop run, and the readout moves on its own.
     Access(*form).actStartExecute();
     clock.AdvanceMs(700);
-    QTest::qWait(200);
-    EXPECT_EQ(Readout(), QStringLiteral("00:00.70"));
+    // Waits on the readout, not a fixed time: a loaded machine may run the thread late.
+    EXPECT_TRUE(WaitUntil([&] { return Readout() == QStringLiteral("00:00.70"); }))
+        << Readout().toStdString();
     Access(*form).actStopExecute();
     EXPECT_TRUE(Access(*form).RefreshThread()->IsPaused());
 }
