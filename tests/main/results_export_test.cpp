@@ -9,6 +9,7 @@
 #include "shared/vh_lib.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
+#include "support/temp_files.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,19 +32,6 @@
 
 namespace {
 constexpr qint64 Day = 86400000;
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // What a user can read off the stopwatch, in whole milliseconds.
 struct TSnapshot {

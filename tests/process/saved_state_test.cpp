@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
+#include "support/temp_files.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -21,13 +22,6 @@ double LocalNow()
 QByteArray Line(const char* name, double value)
 {
     return QByteArray(name) + '=' + TAppIni::FloatToText(value).toUtf8() + "\r\n";
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // A watch stopped an hour ago at 01:23.45, with one lap at 01:00.00.
@@ -60,7 +54,7 @@ struct SavedState : ::testing::Test {
 
 TEST_F(SavedState, AWatchStoppedAnHourAgoComesBackAtTheSameValue)
 {
-    WriteFile(DataFile(), StoppedAnHourAgo());
+    WriteBytes(DataFile(), StoppedAnHourAgo());
     auto ini = RunAndEnd();
     EXPECT_TRUE(ini->ReadBool(QStringLiteral("IsStopped"), false));
     EXPECT_EQ(Ms(*ini, "StartTime", "StopTime"), 83450);
@@ -73,9 +67,9 @@ TEST_F(SavedState, AWatchStoppedAnHourAgoComesBackAtTheSameValue)
 TEST_F(SavedState, AWatchRunningAnHourAgoHasCountedOnByTheClosedTime)
 {
     const double start = LocalNow() - 1.0 / 24 - 83.45 * Second;
-    WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\n") + Line("StartTime", start) +
-                              Line("StartTimeLap", start + 60 * Second) + Line("StopTime", start) +
-                              "IsClear=0\r\nIsStopped=0\r\n");
+    WriteBytes(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\n") + Line("StartTime", start) +
+                               Line("StartTimeLap", start + 60 * Second) + Line("StopTime", start) +
+                               "IsClear=0\r\nIsStopped=0\r\n");
     // Stopped as soon as it runs, so the total it saves is what it showed.
     auto ini = RunAndEnd({QStringLiteral("/STOP")});
     EXPECT_TRUE(ini->ReadBool(QStringLiteral("IsStopped"), false));
@@ -87,7 +81,7 @@ TEST_F(SavedState, AWatchRunningAnHourAgoHasCountedOnByTheClosedTime)
 
 TEST_F(SavedState, ResetEndAndStartGivesTheClearState)
 {
-    WriteFile(DataFile(), StoppedAnHourAgo());
+    WriteBytes(DataFile(), StoppedAnHourAgo());
     RunAndEnd({QStringLiteral("/RESET")});
     auto ini = RunAndEnd();
     EXPECT_TRUE(ini->ReadBool(QStringLiteral("IsClear"), false));
@@ -114,7 +108,7 @@ class DamagedFile : public SavedState, public ::testing::WithParamInterface<Dama
 
 TEST_P(DamagedFile, StartsCleanlyAndKeepsWhatCouldBeRead)
 {
-    WriteFile(DataFile(), GetParam().bytes);
+    WriteBytes(DataFile(), GetParam().bytes);
     auto ini = RunAndEnd();
     EXPECT_TRUE(QFile(DataFile()).open(QIODevice::ReadOnly));
     EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), -1), GetParam().timeFormat);
@@ -135,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SavedState, KilledAgainAndAgainWhileSavingItNeverLosesTheFile)
 {
     const QByteArray original = StoppedAnHourAgo();
-    WriteFile(DataFile(), original);
+    WriteBytes(DataFile(), original);
     TAppIni before;
     before.SetFileName(DataFile());
     const double lap = before.ReadFloat(QStringLiteral("Lap0"), 0);

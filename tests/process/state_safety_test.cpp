@@ -7,6 +7,7 @@
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
 #include "support/special_files.h"
+#include "support/temp_files.h"
 #include "support/wait.h"
 #include "support/x_display.h"
 
@@ -33,19 +34,6 @@ constexpr double Second = 1.0 / 86400.0;
 QByteArray Line(const char* name, double value)
 {
     return QByteArray(name) + '=' + TAppIni::FloatToText(value).toUtf8() + "\r\n";
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::unique_ptr<TAppIni> Saved(const QString& path)
@@ -176,7 +164,7 @@ TEST_F(StateSafetyOnX, ASignalDuringAStartUpErrorBoxEndsTheProgramAndItStillSave
     // Without the first-start mark the start-up writes one, and the busy lock fails it.
     QByteArray file = StoppedWithTwoLaps();
     file.replace("FirstStarted=1\r\n", "");
-    WriteFile(DataFile(), file);
+    WriteBytes(DataFile(), file);
     TLockHolder holder(DataFile() + QStringLiteral(".lock"));
     ASSERT_TRUE(holder.WaitUntilHeld());
     runner.Launch();
@@ -192,8 +180,8 @@ TEST_F(StateSafety, AWriteProtectedFileIsNotReplacedAndTheUserIsTold)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving the folder to another user needs root";
-    WriteFile(DataFile(), StoppedWithTwoLaps());
-    const QByteArray before = ReadFile(DataFile());
+    WriteBytes(DataFile(), StoppedWithTwoLaps());
+    const QByteArray before = ReadBytes(DataFile());
     ASSERT_EQ(::chmod(QFile::encodeName(DataFile()).constData(), 0444), 0);
     // Run by the file's owner without root rights, where the folder would allow the rename.
     runner.GiveFoldersTo("nobody", "nogroup");
@@ -206,7 +194,7 @@ TEST_F(StateSafety, AWriteProtectedFileIsNotReplacedAndTheUserIsTold)
     EXPECT_TRUE(runner.StandardError().contains(QStringLiteral("Permission denied")))
         << runner.StandardError().toStdString();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
-    EXPECT_EQ(ReadFile(DataFile()), before);
+    EXPECT_EQ(ReadBytes(DataFile()), before);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(DataFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
@@ -293,9 +281,9 @@ TEST_F(StateSafetyOnX, ACrashInAStreamOfLapsLosesAtMostTheLastThreeSeconds)
 TEST_F(StateSafetyOnX, AHundredRestartsOfARunningWatchLeaveItsStampsAsTheyWere)
 {
     const double start = LocalFromUtcStamp(TSystemClock().Now()) - 1.0 / 24;
-    WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
-                              Line("StartTimeLap", start) + Line("StopTime", start) +
-                              "IsClear=0\r\nIsStopped=0\r\nLapsCount=0\r\n");
+    WriteBytes(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
+                               Line("StartTimeLap", start) + Line("StopTime", start) +
+                               "IsClear=0\r\nIsStopped=0\r\nLapsCount=0\r\n");
     // The first run adds the UTC stamps; from then on nothing may move.
     ASSERT_FALSE(LaunchWindow().isEmpty());
     ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
@@ -318,7 +306,7 @@ TEST_F(StateSafety, ADamagedLapsCountInventsNoLaps)
     QByteArray file = StoppedWithTwoLaps();
     file.replace("LapsCount=2", "LapsCount=1000000");
     file += Line("Lap2", 70 * Second);
-    WriteFile(DataFile(), file);
+    WriteBytes(DataFile(), file);
     runner.Start();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
     auto saved = Saved(DataFile());
@@ -329,11 +317,11 @@ TEST_F(StateSafety, ADamagedLapsCountInventsNoLaps)
 
 TEST_F(StateSafetyOnX, TheWrongResultsFileIsRefusedAndTheRunStays)
 {
-    WriteFile(DataFile(), StoppedWithTwoLaps());
+    WriteBytes(DataFile(), StoppedWithTwoLaps());
     // A results text in UTF-16 without its mark: nothing in it reads.
     QStringEncoder utf16(QStringEncoder::Utf16LE);
     const QString wrong = runner.FilePath(QStringLiteral("wrong.txt"));
-    WriteFile(wrong, utf16.encode(QStringLiteral("Lap 2\t00:00:05.000\t00:00:35.000\r\n")));
+    WriteBytes(wrong, utf16.encode(QStringLiteral("Lap 2\t00:00:05.000\t00:00:35.000\r\n")));
     const QString window = LaunchWindow();
     ASSERT_FALSE(window.isEmpty());
     x.Key(window, QStringLiteral("ctrl+o"));
@@ -365,9 +353,9 @@ TEST_F(StateSafetyOnX, TheWrongResultsFileIsRefusedAndTheRunStays)
 
 TEST_F(StateSafetyOnX, AWindowPlacedFarOffEveryScreenComesBackOntoIt)
 {
-    WriteFile(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\nTMainFormTop=2147483647\r\n"
-                                     "TMainFormLeft=2147483647\r\nTMainFormHeight=2147483647\r\n"
-                                     "TMainFormWidth=2147483647\r\nTMainFormState=0\r\n"));
+    WriteBytes(DataFile(), QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\nTMainFormTop=2147483647\r\n"
+                                      "TMainFormLeft=2147483647\r\nTMainFormHeight=2147483647\r\n"
+                                      "TMainFormWidth=2147483647\r\nTMainFormState=0\r\n"));
     const QString window = LaunchWindow();
     ASSERT_FALSE(window.isEmpty());
     const QRect screen(0, 0, 1280, 800);

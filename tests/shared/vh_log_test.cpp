@@ -2,6 +2,7 @@
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
 #include "support/printers.h"
+#include "support/temp_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A program folder of its own, with the unit started as the program starts it.
 class LogTest : public ::testing::Test {
 protected:
@@ -40,25 +28,25 @@ protected:
 
 TEST_F(LogTest, WithoutTheSwitchNoFileIsTouched)
 {
-    WriteAll(Path("Log.txt"), "previous run\r\n");
-    WriteAll(Path("Log_2.txt"), "run before\r\n");
+    WriteBytes(Path("Log.txt"), "previous run\r\n");
+    WriteBytes(Path("Log_2.txt"), "run before\r\n");
     Start(false);
     WriteLog(QStringLiteral("Message Form Create"), true);
     WriteLog(QStringLiteral("more"), false);
     EXPECT_EQ(Files(), QStringList({QStringLiteral("Log.txt"), QStringLiteral("Log_2.txt")}));
-    EXPECT_EQ(ReadAll(Path("Log.txt")), QByteArray("previous run\r\n"));
-    EXPECT_EQ(ReadAll(Path("Log_2.txt")), QByteArray("run before\r\n"));
+    EXPECT_EQ(ReadBytes(Path("Log.txt")), QByteArray("previous run\r\n"));
+    EXPECT_EQ(ReadBytes(Path("Log_2.txt")), QByteArray("run before\r\n"));
 }
 
 TEST_F(LogTest, StartRotatesByCopyingAndKeepsTheLastLogUntilTheFirstEntry)
 {
-    WriteAll(Path("Log.txt"), "run three\r\n");
-    WriteAll(Path("Log_2.txt"), "run two\r\n");
-    WriteAll(Path("Log_3.txt"), "run one\r\n");
+    WriteBytes(Path("Log.txt"), "run three\r\n");
+    WriteBytes(Path("Log_2.txt"), "run two\r\n");
+    WriteBytes(Path("Log_3.txt"), "run one\r\n");
     Start(true);
-    EXPECT_EQ(ReadAll(Path("Log_3.txt")), QByteArray("run two\r\n"));
-    EXPECT_EQ(ReadAll(Path("Log_2.txt")), QByteArray("run three\r\n"));
-    EXPECT_EQ(ReadAll(Path("Log.txt")), QByteArray("run three\r\n"));
+    EXPECT_EQ(ReadBytes(Path("Log_3.txt")), QByteArray("run two\r\n"));
+    EXPECT_EQ(ReadBytes(Path("Log_2.txt")), QByteArray("run three\r\n"));
+    EXPECT_EQ(ReadBytes(Path("Log.txt")), QByteArray("run three\r\n"));
     EXPECT_EQ(Files().size(), 3);
 }
 
@@ -67,7 +55,7 @@ TEST_F(LogTest, FirstEntryWritesTheSummaryThenTheEntry)
     Start(true);
     WriteLog(QStringLiteral("Message Form Create"), true);
     WriteLog(QStringLiteral("and more"), false);
-    const QByteArray bytes = ReadAll(Path("Log.txt"));
+    const QByteArray bytes = ReadBytes(Path("Log.txt"));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
@@ -91,14 +79,14 @@ TEST_F(LogTest, FirstEntryWritesTheSummaryThenTheEntry)
 TEST_F(LogTest, FailedSaveKeepsTheEntryForTheNextSave)
 {
     Start(true);
-    WriteAll(Path("blocker"), "a file where the log folder should be");
+    WriteBytes(Path("blocker"), "a file where the log folder should be");
     SetLogFolder(Path("blocker") + QStringLiteral("/sub"));
     const qsizetype before = LogLines.size();
     WriteLog(QStringLiteral("lost for now"), true);
     EXPECT_EQ(LogLines.size(), before + 1);
     SetLogFolder(dir.path());
     WriteLog(QStringLiteral("saved"), true);
-    const QString text = QString::fromUtf8(ReadAll(Path("Log.txt")));
+    const QString text = QString::fromUtf8(ReadBytes(Path("Log.txt")));
     EXPECT_TRUE(text.contains(QStringLiteral(" : lost for now\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(" : saved\r\n")));
 }
