@@ -107,23 +107,21 @@ void TProgramRunner::GiveFoldersTo(const char* user, const char* group)
 
 void TProgramRunner::Start(const QStringList& arguments)
 {
+    // A program run as another user does not answer this one's channel: such a test launches
+    // it and waits on what it prints.
+    ASSERT_TRUE(wrapper_.isEmpty()) << "Start waits on the copies channel; use Launch";
     Launch(arguments);
     ASSERT_TRUE(process_->waitForStarted(5000));
     // The program answers on its copies channel from its settings step on and reports its window
-    // shown just before the loop runs. A program run as another user does not answer this one.
-    if (wrapper_.isEmpty()) {
-        auto channel = NewLocalCopyChannel(runtime_.filePath(QStringLiteral("tickwell")));
-        QDeadlineTimer deadline(15000);
-        auto shown = [&] {
-            const QList<TCopyWindow> copies = channel->ListPeers();
-            return std::any_of(copies.cbegin(), copies.cend(),
-                               [](const TCopyWindow& w) { return w.Visible; });
-        };
-        while (!shown() && !deadline.hasExpired() && process_->state() == QProcess::Running)
-            QThread::msleep(20);
-    } else {
-        QThread::msleep(700);
-    }
+    // shown just before the loop runs.
+    auto channel = NewLocalCopyChannel(runtime_.filePath(QStringLiteral("tickwell")));
+    QDeadlineTimer deadline(15000);
+    auto shown = [&] {
+        const QList<TCopyWindow> copies = channel->ListPeers();
+        return std::any_of(copies.cbegin(), copies.cend(), [](const TCopyWindow& w) { return w.Visible; });
+    };
+    while (!shown() && !deadline.hasExpired() && process_->state() == QProcess::Running)
+        QThread::msleep(20);
     ASSERT_EQ(process_->state(), QProcess::Running);
 }
 
