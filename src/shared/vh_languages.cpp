@@ -2,7 +2,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_forms.h"
 
 #include <QAbstractButton>
@@ -488,8 +488,7 @@ void StopVhLanguages()
 
 void LoadSavedLanguage()
 {
-    if (AppIni)
-        VhLangId = AppIni->ReadInteger(QStringLiteral("Language"), VhLangId);
+    VhLangId = Settings::Language.ReadOr(AppIni, VhLangId);
     ResolveLoadApply();
 }
 
@@ -497,6 +496,5 @@ void ChooseLanguage(int langId)
 {
     VhLangId = langId;
     ResolveLoadApply();
-    if (AppIni)
-        AppIni->WriteInteger(QStringLiteral("Language"), VhLangId);
+    Settings::Language.Write(AppIni, VhLangId);
 }
