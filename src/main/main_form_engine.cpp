@@ -7,8 +7,8 @@
 #include "floating/floating_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
-#include "settings/settings_schema.h"
 #include "settings/instance.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>

@@ -91,11 +91,15 @@ private:
 // One value per index: the key followed by the index in decimal ("Lap0", "Lap1", …).
 template <typename T> class TIndexedSetting : public TSettingName {
 public:
-    constexpr TIndexedSetting(const char* key, TSettingScope scope, T def) : TSettingName(key, scope), default_(def)
+    constexpr TIndexedSetting(const char* key, TSettingScope scope, T def)
+        : TSettingName(key, scope), default_(def)
     {
     }
     QString Name(int index) const { return TSettingName::Name() + QString::number(index); }
-    T Read(const TAppIni* ini, int index) const { return ReadValue(ini, Name(index), default_, TSettingRange<T>{}); }
+    T Read(const TAppIni* ini, int index) const
+    {
+        return ReadValue(ini, Name(index), default_, TSettingRange<T>{});
+    }
     void Write(TAppIni* ini, int index, T value) const
     {
         if (ini)

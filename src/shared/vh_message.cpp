@@ -1,5 +1,6 @@
 #include "shared/vh_message.h"
 
+#include "core/text_lines.h"
 #include "settings/settings_schema.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
@@ -56,13 +57,12 @@ QString CutToFourLines(const QString& text)
 {
     int breaks = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        const qsizetype br = LineBreakAt(text, i);
+        if (br == 0)
             continue;
         if (++breaks == 4)
             return text.left(i);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
+        i += br - 1;
     }
     return text;
 }

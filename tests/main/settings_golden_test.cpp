@@ -11,6 +11,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_message.h"
 #include "shared/vh_web.h"
+#include "support/fakes/fake_web_request.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 #include "support/temp_files.h"
