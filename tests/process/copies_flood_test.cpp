@@ -1,0 +1,107 @@
+#include "copies_lab.h"
+#include "core/command_messages.h"
+#include "platform/descriptor_limit.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const QRegularExpression Running1(QStringLiteral("^\\d\\d:\\d\\d - Tickwell$"));
+
+// Opens up to `count` connections to a socket within `ms`, kept open and silent.
+std::vector<int> Flood(const QString& path, int count, int ms)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
+    std::vector<int> fds;
+    QDeadlineTimer deadline(ms);
+    while (static_cast<int>(fds.size()) < count && !deadline.hasExpired()) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            fds.push_back(fd);
+            continue;
+        }
+        ::close(fd);
+        // A full backlog: the copy is accepting, try again.
+        if (errno == EAGAIN)
+            QThread::usleep(100);
+    }
+    return fds;
+}
+
+QString SoftFileLimit(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (line.startsWith("Max open files"))
+            return QString::fromLatin1(line.mid(26).simplified().split(' ').value(0));
+    }
+    return {};
+}
+
+struct FloodEnd {
+    const char* name;
+    bool bySignal;
+};
+void PrintTo(const FloodEnd& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class CopiesFlood : public ::testing::TestWithParam<FloodEnd> {};
+
+// 1 500 silent connections in two seconds, more than the copy may open files: its readout goes
+// on, it still answers, and it ends with its final save.
+TEST_P(CopiesFlood, KeepsTheCopyLiveReachableAndSaving)
+{
+    ASSERT_TRUE(RaiseDescriptorLimit());
+    TCopiesLab lab;
+    // A session's low soft limit under a hard one the flood passes: the copy raises the first,
+    // and only its cap on connections keeps it clear of the second.
+    QProcess& copy = lab.LaunchWith('a', {"/START"}, {"prlimit", "--nofile=256:1024", "--"});
+    ASSERT_EQ(lab.WaitForCopies(1).size(), 1);
+    EXPECT_EQ(SoftFileLimit(copy.processId()), "1024");
+    const QString socket = lab.SocketOf(copy);
+    ASSERT_FALSE(socket.isEmpty());
+    const QString before = lab.WaitForCaption(copy, Running1).Caption;
+    ASSERT_FALSE(before.isEmpty());
+
+    const std::vector<int> flood = Flood(socket, 1500, 2000);
+    EXPECT_EQ(flood.size(), 1500u);
+    // The readout moves on, as the copy tells it afterwards.
+    const QRegularExpression moved(QStringLiteral("^(?!%1$)\\d\\d:\\d\\d - Tickwell$")
+                                       .arg(QRegularExpression::escape(before)));
+    EXPECT_FALSE(lab.WaitForCaption(copy, moved, 3000).Name.isEmpty()) << "stuck at " << before.toStdString();
+    EXPECT_TRUE(QFile::exists(socket));
+
+    // Only the final save can bring the file back.
+    const QString data = lab.FilePath('a', "Data.ini");
+    ASSERT_TRUE(QFile::remove(data));
+    if (GetParam().bySignal)
+        ::kill(static_cast<pid_t>(copy.processId()), SIGTERM);
+    else
+        EXPECT_EQ(lab.RunToEnd('a', {"/CLOSE"}), 0);
+    EXPECT_EQ(TCopiesLab::WaitForEnd(copy, 5000), 0);
+    EXPECT_EQ(SavedValue(data, "IsStopped"), "0");
+    EXPECT_EQ(SavedValue(data, "IsClear"), "0");
+    for (int fd : flood)
+        ::close(fd);
+}
+INSTANTIATE_TEST_SUITE_P(Ends, CopiesFlood,
+                         ::testing::Values(FloodEnd{"closed_by_another_launch", false},
+                                           FloodEnd{"terminated", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
