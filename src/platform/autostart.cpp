@@ -69,14 +69,20 @@ QString UnescapeValue(const QString& value)
 // or is hidden or switched off.
 QString ExecInForce(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Start-up reads these: only regular files, never waiting on what is opened, and small,
+    // as autostart entries are a few lines.
+    constexpr qint64 MaxEntrySize = 64 * 1024;
+    QByteArray bytes;
+    try {
+        if (!ReadWholeFile(path, bytes, MaxEntrySize))
+            return {};
+    } catch (const EFileError&) {
         return {};
+    }
     bool inEntry = false;
     QString exec;
     bool off = false;
-    // Autostart entries are a few lines; anything longer is not one of ours.
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
