@@ -266,11 +266,15 @@ void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& 
     }
 }
 
+// The program file a process runs. One replaced since (an upgrade renames the new file over
+// the old) reads "PATH (deleted)": it is still the copy started from PATH.
 QString ProcessProgramPath(pid_t pid)
 {
     if (pid <= 0)
         return {};
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString replaced = QStringLiteral(" (deleted)");
+    return path.endsWith(replaced) ? path.chopped(replaced.size()) : path;
 }
 
 // Answers on a thread of its own, so a copy whose window is busy still says who it is; posted

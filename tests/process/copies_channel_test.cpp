@@ -105,3 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Ends, CopiesFlood,
                                            FloodEnd{"terminated", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
+
+namespace {
+// An upgrade writes the new program file beside the old and renames it over: the running
+// copies are still copies of that file, for numbering and for CLOSE.
+TEST(Copies, AnUpgradedProgramFileStillClosesTheCopiesItStarted)
+{
+    TCopiesLab lab;
+    QProcess& first = lab.Launch('a');
+    ASSERT_EQ(lab.WaitForCopies(1).size(), 1);
+    QProcess& second = lab.Launch('a');
+    ASSERT_EQ(lab.WaitForCopies(2).size(), 2);
+
+    const QString program = lab.ProgramPath('a');
+    const QString upgrade = program + ".new";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_BINARY), upgrade));
+    ASSERT_TRUE(QFile(upgrade).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_EQ(::rename(QFile::encodeName(upgrade).constData(), QFile::encodeName(program).constData()), 0);
+    ASSERT_TRUE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(first.processId())).endsWith(" (deleted)"));
+
+    QProcess& third = lab.Launch('a');
+    ASSERT_EQ(lab.WaitForCopies(3).size(), 3);
+    EXPECT_EQ(lab.CopyOf(third).Caption, "Tickwell #3") << "the old copies are counted";
+    EXPECT_EQ(lab.RunToEnd('a', {"/CLOSE"}), 0);
+    for (QProcess* p : {&first, &second, &third})
+        EXPECT_EQ(TCopiesLab::WaitForEnd(*p), 0);
+}
+} // namespace
