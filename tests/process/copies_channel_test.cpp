@@ -3,6 +3,7 @@
 #include "platform/descriptor_limit.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <csignal>
@@ -131,4 +132,58 @@ TEST(Copies, AnUpgradedProgramFileStillClosesTheCopiesItStarted)
     for (QProcess* p : {&first, &second, &third})
         EXPECT_EQ(TCopiesLab::WaitForEnd(*p), 0);
 }
+} // namespace
+
+namespace {
+struct RuntimeCase {
+    const char* name;
+    bool plantedByAnotherUser; // the second copy's folder under TMPDIR belongs to someone else
+};
+void PrintTo(const RuntimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class CopiesOverOneDataFile : public ::testing::TestWithParam<RuntimeCase> {};
+
+// Two copies of one folder, one started from the desktop and one from a shell without
+// XDG_RUNTIME_DIR (su, ssh, cron): they cannot meet on the channel, yet never share a number.
+TEST_P(CopiesOverOneDataFile, TakeTwoNumbersWhateverTheirRuntimeFolders)
+{
+    TCopiesLab lab;
+    const QString tmp = lab.Root() + "/tmp";
+    QDir().mkpath(tmp);
+    if (GetParam().plantedByAnotherUser) {
+        const QString planted = tmp + "/tickwell-" + QString::number(::geteuid());
+        QDir().mkpath(planted);
+        if (::chown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+            GTEST_SKIP() << "only root can plant another user's folder";
+    }
+    QProcess& first = lab.Launch('a', {"/START"});
+    ASSERT_FALSE(lab.WaitForCaption(first, Running1).Name.isEmpty());
+    QProcess& second =
+        lab.LaunchWith('a', {"/START", "/DEBUG"}, {}, {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmp}});
+
+    const QString data = lab.FilePath('a', "Data.ini");
+    EXPECT_TRUE(TCopiesLab::WaitForFileText(data, "2IsClear=0")) << "the second copy took number 2";
+    EXPECT_TRUE(Running1.match(lab.CopyOf(first).Caption).hasMatch()) << "the first stays number 1";
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    EXPECT_EQ(TCopiesLab::WaitForEnd(second), 0);
+    ASSERT_TRUE(lab.Post(first, CmdClose, CommandGuardW, CommandGuardL));
+    EXPECT_EQ(TCopiesLab::WaitForEnd(first), 0);
+
+    for (const char* key : {"IsClear", "2IsClear"})
+        EXPECT_EQ(SavedValue(data, key), "0") << key;
+    EXPECT_NE(SavedValue(data, "StartTime"), "<missing>");
+    EXPECT_NE(SavedValue(data, "2StartTime"), "<missing>");
+    EXPECT_EQ(SavedValue(data, "3IsClear"), "<missing>");
+    // Without entries there is no log at all.
+    QFile log(lab.FilePath('a', "Log.txt"));
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_EQ(logged.contains("Copies channel is off"), GetParam().plantedByAnotherUser) << logged.toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, CopiesOverOneDataFile,
+    ::testing::Values(RuntimeCase{"one_in_a_temporary_folder_of_its_own", false},
+                      RuntimeCase{"one_whose_temporary_folder_another_user_made", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace
