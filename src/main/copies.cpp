@@ -78,7 +78,7 @@ void TCopies::PlaceBesideCopies(QWidget* form, int down)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (box.isNull() || !screen)
         return;
-    form->move(PlaceBesideGroup(form->frameGeometry(), box, screen->availableGeometry(), down));
+    form->move(PlaceBesideGroup(form->frameGeometry(), frames, screen->availableGeometry(), down));
 }
 
 bool TCopies::AllowCommandMessages(QWidget* form, ICopyChannel::TDeliver deliver)
