@@ -23,8 +23,9 @@ public:
     // Rebuilds the copy list: `own` (when given) and every other copy that passes the copy test.
     const QList<TCopyWindow>& ListCopyWindows(const QWidget* own = nullptr);
     // Takes this copy's number (the lowest that no other copy shows, no starting copy has
-    // claimed and no copy over the same "Data.ini" holds) and moves `form`, whose placement was just restored, beside the other copies
-    // on the primary screen's work area. `down` is how far it moves when neither side has room.
+    // claimed and no copy over the same "Data.ini" holds) and moves `form`, whose placement was just
+    // restored, beside the other copies on the primary screen's work area. `down` is how far it moves when
+    // neither side has room.
     void PlaceBesideCopies(QWidget* form, int down);
     // Answers other copies from now on, with `form`'s caption and frame as they change;
     // `deliver` gets the commands they post, on the channel's thread.

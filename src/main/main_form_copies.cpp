@@ -33,9 +33,10 @@ void TMainForm::PlaceBesideCopies()
 void TMainForm::AllowCommandMessages()
 {
     // Commands from other copies join this window's queue, the road start-up's own take.
-    const bool open = CopiesUnit().AllowCommandMessages(this, [this](int number, quint32 wParam, quint32 lParam) {
-        QCoreApplication::postEvent(this, new TCommandEvent(number, wParam, lParam));
-    });
+    const bool open =
+        CopiesUnit().AllowCommandMessages(this, [this](int number, quint32 wParam, quint32 lParam) {
+            QCoreApplication::postEvent(this, new TCommandEvent(number, wParam, lParam));
+        });
     if (!open) {
         WriteLog(CopyRuntimeFolder().isEmpty()
                      ? QStringLiteral("Copies channel is off: no private runtime folder")

@@ -210,7 +210,8 @@ void Start(const QString& folder, TExchange& x, const QByteArray& request)
     if (!SameUser(x.Fd, &x.Pid))
         return;
     // Small frames fit the socket buffer whole.
-    if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
+    if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
+        request.size())
         return;
     x.Done = false;
 }

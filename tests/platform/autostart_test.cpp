@@ -144,7 +144,8 @@ TEST_P(AutostartClicks, FollowTheDesktopsRules)
         EXPECT_EQ(QFile::exists(UserEntry()), hides);
         EXPECT_EQ(Read(UserEntry()).contains("\nHidden=true\n"), hides);
     } else {
-        EXPECT_TRUE(Read(UserEntry()).contains("\nIcon=" TICKWELL_APP_ID "\n")) << "the installed icon's name";
+        EXPECT_TRUE(Read(UserEntry()).contains("\nIcon=" TICKWELL_APP_ID "\n"))
+            << "the installed icon's name";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

@@ -83,8 +83,8 @@ TEST_P(CopiesFlood, KeepsTheCopyLiveReachableAndSaving)
     const std::vector<int> flood = Flood(socket, 1500, 2000);
     EXPECT_EQ(flood.size(), 1500u);
     // The readout moves on, as the copy tells it afterwards.
-    const QRegularExpression moved(QStringLiteral("^(?!%1$)\\d\\d:\\d\\d - Tickwell$")
-                                       .arg(QRegularExpression::escape(before)));
+    const QRegularExpression moved(
+        QStringLiteral("^(?!%1$)\\d\\d:\\d\\d - Tickwell$").arg(QRegularExpression::escape(before)));
     EXPECT_FALSE(lab.WaitForCaption(copy, moved, 3000).Name.isEmpty()) << "stuck at " << before.toStdString();
     EXPECT_TRUE(QFile::exists(socket));
 
@@ -123,7 +123,8 @@ TEST(Copies, AnUpgradedProgramFileStillClosesTheCopiesItStarted)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TICKWELL_BINARY), upgrade));
     ASSERT_TRUE(QFile(upgrade).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_EQ(::rename(QFile::encodeName(upgrade).constData(), QFile::encodeName(program).constData()), 0);
-    ASSERT_TRUE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(first.processId())).endsWith(" (deleted)"));
+    ASSERT_TRUE(
+        QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(first.processId())).endsWith(" (deleted)"));
 
     QProcess& third = lab.Launch('a');
     ASSERT_EQ(lab.WaitForCopies(3).size(), 3);
@@ -179,11 +180,11 @@ TEST_P(CopiesOverOneDataFile, TakeTwoNumbersWhateverTheirRuntimeFolders)
     // Without entries there is no log at all.
     QFile log(lab.FilePath('a', "Log.txt"));
     const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    EXPECT_EQ(logged.contains("Copies channel is off"), GetParam().plantedByAnotherUser) << logged.toStdString();
+    EXPECT_EQ(logged.contains("Copies channel is off"), GetParam().plantedByAnotherUser)
+        << logged.toStdString();
 }
-INSTANTIATE_TEST_SUITE_P(
-    Runtime, CopiesOverOneDataFile,
-    ::testing::Values(RuntimeCase{"one_in_a_temporary_folder_of_its_own", false},
-                      RuntimeCase{"one_whose_temporary_folder_another_user_made", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runtime, CopiesOverOneDataFile,
+                         ::testing::Values(RuntimeCase{"one_in_a_temporary_folder_of_its_own", false},
+                                           RuntimeCase{"one_whose_temporary_folder_another_user_made", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace

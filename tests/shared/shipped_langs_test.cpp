@@ -99,7 +99,8 @@ TEST_P(ShippedLanguage, NamesNoOtherSystem)
     static const QRegularExpression otherSystem(u"\\bWindows\\b|\\bWin(32|64)?\\b"_qs);
     const QMap<int, QString> own = AsMap(OwnEntries(QString::fromLatin1(GetParam())));
     for (auto it = own.cbegin(); it != own.cend(); ++it)
-        EXPECT_FALSE(otherSystem.match(it.value()).hasMatch()) << it.key() << ": " << it.value().toStdString();
+        EXPECT_FALSE(otherSystem.match(it.value()).hasMatch())
+            << it.key() << ": " << it.value().toStdString();
 }
 
 TEST_P(ShippedLanguage, LoadsOverEnglish)
