@@ -93,8 +93,12 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miFile, 13);
     L.TranslateMenuItem(miStopwatch, 57);
     L.TranslateMenuItem(miHelps, 12);
-    actAutostart->setText(
-        TVhLang::FormatText(L.GetText(42, actAutostart->text()), {QStringLiteral("Tickwell")}));
+    // The hint says what the item says: there is no other text for it.
+    const QString autostart =
+        TVhLang::FormatText(L.GetText(42, QStringLiteral("Run %1 at startup")), {QStringLiteral("Tickwell")});
+    actAutostart->setText(autostart);
+    actAutostart->setToolTip(autostart);
+    actAutostart->setStatusTip(autostart);
     L.TranslateAction(actDonate, 116);
     L.TranslateAction(actRate, 186);
     TranslateExport();
