@@ -49,20 +49,6 @@ public:
     static QStringList SystemEntryPaths();
 };
 
-// Entries in memory, for tests.
-class TFakeAutostartService final : public IAutostartService {
-public:
-    TAutostartEntry UserEntry() override { return User; }
-    TAutostartEntry SystemEntry() override { return System; }
-    void WriteUserEntry(const QString& exec) override { User = {true, true, exec}; }
-    void HideUserEntry() override { User = {true, false, {}}; }
-    void RemoveUserEntry() override { User = {}; }
-    void AskDesktop(const QStringList& arguments) override { Asked.append(arguments); }
-    TAutostartEntry User;
-    TAutostartEntry System;
-    QList<QStringList> Asked;
-};
-
 IAutostartService& AutostartService();
 // nullptr restores the XDG service.
 void SetAutostartService(IAutostartService* service);

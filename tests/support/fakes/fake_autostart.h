@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/autostart.h"
+
+#include <QList>
+#include <QStringList>
+
+// Entries in memory.
+class TFakeAutostartService final : public IAutostartService {
+public:
+    TAutostartEntry UserEntry() override { return User; }
+    TAutostartEntry SystemEntry() override { return System; }
+    void WriteUserEntry(const QString& exec) override { User = {true, true, exec}; }
+    void HideUserEntry() override { User = {true, false, {}}; }
+    void RemoveUserEntry() override { User = {}; }
+    void AskDesktop(const QStringList& arguments) override { Asked.append(arguments); }
+    TAutostartEntry User;
+    TAutostartEntry System;
+    QList<QStringList> Asked;
+};
