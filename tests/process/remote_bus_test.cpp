@@ -417,6 +417,45 @@ TEST_F(RemoteBus, GlobalShortcutsAreAskedForOnceAndRestoredAtTheNextStart)
     }
 }
 
+// The desktop entry's actions: -LAP and -TOGGLE reach the lowest-numbered running copy and end
+// at once; with no copy running, -TOGGLE opens the program and starts it. The README's gdbus
+// line does what the action does.
+TEST_F(RemoteBus, TheDesktopEntrysActionsReachTheFirstCopyOrStartOne)
+{
+    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        TCopiesLab lab;
+        const qint64 a = lab.Launch('a').processId();
+        TRemoteCopy one(1);
+        ASSERT_TRUE(one.WaitUntilServed(a));
+        const qint64 b = lab.Launch('b').processId();
+        TRemoteCopy two(2);
+        ASSERT_TRUE(two.WaitUntilServed(b));
+
+        EXPECT_EQ(lab.RunToEnd('b', {QStringLiteral("-TOGGLE")}), 0);
+        EXPECT_EQ(lab.RunToEnd('b', {QStringLiteral("-LAP")}), 0);
+        EXPECT_EQ(
+            QProcess::execute(QStringLiteral("gdbus"),
+                              {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                               AppId, QStringLiteral("--object-path"), ObjectPath(),
+                               QStringLiteral("--method"), AppId + QStringLiteral(".Lap")}),
+            0);
+        EXPECT_TRUE(one.Property(QStringLiteral("Running")).toBool());
+        EXPECT_EQ(one.Property(QStringLiteral("LapCount")).toUInt(), 2u);
+        EXPECT_FALSE(two.Property(QStringLiteral("Running")).toBool()) << "copy 2 is not the first";
+        EXPECT_EQ(lab.WaitForCopies(2).size(), 2) << "no copy of its own";
+    }
+    TProgramRunner runner;
+    runner.SetEnvironment(QStringLiteral("DISPLAY"), X().Display());
+    runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    runner.Start({QStringLiteral("-TOGGLE")});
+    TRemoteCopy remote(1);
+    ASSERT_TRUE(remote.WaitUntilServed(runner.Pid()));
+    EXPECT_TRUE(WaitUntil([&] { return remote.Property(QStringLiteral("Running")).toBool(); }))
+        << "none ran: the launch opens the program and starts it";
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+}
+
 // Without a session bus the program starts and works as before, and says why in its debug log.
 TEST_F(RemoteBus, NoSessionBusStartsAndWorks)
 {
