@@ -208,20 +208,28 @@ TKeysResult WhatTheKeysLeave()
     return result;
 }
 
+// Copy 1 in folder a, then copy 2 in folder b (numbered once copy 1 is up), each on its name.
+struct TTwoCopies {
+    TCopiesLab Lab;
+    TRemoteCopy One{1};
+    TRemoteCopy Two{2};
+    bool Start()
+    {
+        return One.WaitUntilServed(Lab.Launch('a').processId()) &&
+               Two.WaitUntilServed(Lab.Launch('b').processId());
+    }
+};
+
 TEST_F(RemoteBus, TwoCopiesEachDrivenByItsOwnNameLeaveWhatTheKeysLeave)
 {
     const TKeysResult keys = WhatTheKeysLeave();
     ASSERT_EQ(keys.Stopped.value(QStringLiteral("LapsCount")), QStringLiteral("3"));
     for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
-        TCopiesLab lab;
-        // Copy 2 is numbered once copy 1 is up.
-        const qint64 a = lab.Launch('a').processId();
-        TRemoteCopy one(1);
-        ASSERT_TRUE(one.WaitUntilServed(a));
-        const qint64 b = lab.Launch('b').processId();
-        TRemoteCopy two(2);
-        ASSERT_TRUE(two.WaitUntilServed(b));
+        TTwoCopies copies;
+        ASSERT_TRUE(copies.Start());
+        TCopiesLab& lab = copies.Lab;
+        TRemoteCopy &one = copies.One, &two = copies.Two;
         ASSERT_EQ(lab.WaitForCopies(2).size(), 2);
 
         for (auto [copy, remote, folder] : {std::tuple{1, &one, 'a'}, std::tuple{2, &two, 'b'}}) {
@@ -424,13 +432,10 @@ TEST_F(RemoteBus, TheDesktopEntrysActionsReachTheFirstCopyOrStartOne)
 {
     for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
-        TCopiesLab lab;
-        const qint64 a = lab.Launch('a').processId();
-        TRemoteCopy one(1);
-        ASSERT_TRUE(one.WaitUntilServed(a));
-        const qint64 b = lab.Launch('b').processId();
-        TRemoteCopy two(2);
-        ASSERT_TRUE(two.WaitUntilServed(b));
+        TTwoCopies copies;
+        ASSERT_TRUE(copies.Start());
+        TCopiesLab& lab = copies.Lab;
+        TRemoteCopy &one = copies.One, &two = copies.Two;
 
         EXPECT_EQ(lab.RunToEnd('b', {QStringLiteral("-TOGGLE")}), 0);
         EXPECT_EQ(lab.RunToEnd('b', {QStringLiteral("-LAP")}), 0);
