@@ -5,6 +5,7 @@
 #include "main/remote_control.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_log.h"
 
 #include <QAction>
@@ -71,13 +72,11 @@ void TMainForm::OpenRemoteControl()
                                ? QStringLiteral("x11:") + QString::number(winId(), 16)
                                : QString();
                 },
-            .ShortcutsBound =
-                [] { return AppIni && AppIni->ReadBool(QStringLiteral("GlobalShortcuts"), false); },
+            .ShortcutsBound = [] { return Settings::GlobalShortcuts.Read(AppIni); },
             .RememberShortcutsBound =
                 [] {
                     try {
-                        if (AppIni)
-                            AppIni->WriteBool(QStringLiteral("GlobalShortcuts"), true);
+                        Settings::GlobalShortcuts.Write(AppIni, true);
                     } catch (const std::exception& e) {
                         HandleBackgroundError(e);
                     }

@@ -4,14 +4,14 @@
 
 #include <QHash>
 
-TRemoteControl::TRemoteControl(QString appId, THooks hooks) : hooks_(std::move(hooks))
+TRemoteControl::TRemoteControl(QString appId, THooks hooks)
+    : appId_(std::move(appId)), hooks_(std::move(hooks))
 {
     bus_ = std::make_unique<TRemoteBus>(
-        std::move(appId),
-        TRemoteBus::THooks{
-            [this](const QString& method, TRemoteBus::TReply reply) { Call(method, reply); },
-            [this] { return hooks_.State ? hooks_.State() : TRemoteState(); },
-        });
+        appId_, TRemoteBus::THooks{
+                    [this](const QString& method, TRemoteBus::TReply reply) { Call(method, reply); },
+                    [this] { return hooks_.State ? hooks_.State() : TRemoteState(); },
+                });
 }
 
 TRemoteControl::~TRemoteControl() = default;
@@ -97,7 +97,7 @@ void TRemoteControl::OpenGlobalShortcuts(const QDBusConnection& bus, int copy)
 {
     if (copy != 1 || !bus.isConnected())
         return;
-    shortcuts_ = std::make_unique<TGlobalShortcuts>(bus);
+    shortcuts_ = std::make_unique<TGlobalShortcuts>(bus, appId_);
     shortcuts_->Activated = [this](const QString& id) { Shortcut(id); };
     shortcuts_->Probe([this](bool offered) {
         if (hooks_.ShowShortcutsItem)

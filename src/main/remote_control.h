@@ -57,6 +57,7 @@ private:
     void Run(const QString& method);
     static QString Note(const QString& method, const TRemoteState& state);
 
+    const QString appId_;
     THooks hooks_;
     std::unique_ptr<TRemoteBus> bus_;
     std::unique_ptr<TGlobalShortcuts> shortcuts_;

@@ -60,7 +60,8 @@ QString PathOrText(const QVariant& value)
 }
 } // namespace
 
-TGlobalShortcuts::TGlobalShortcuts(const QDBusConnection& bus) : bus_(bus)
+TGlobalShortcuts::TGlobalShortcuts(const QDBusConnection& bus, QString appId)
+    : bus_(bus), appId_(std::move(appId))
 {
     RegisterTypes();
     bus_.connect(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("Activated"), this,
@@ -162,6 +163,15 @@ void TGlobalShortcuts::WithSession(std::function<void(bool ok)> then)
     if (opening_)
         return;
     opening_ = true;
+    // A program outside a sandbox tells the portal its app id first, so the desktop keeps the
+    // keys under it (portals too old for this, or a connection already known, say no).
+    if (!appId_.isEmpty()) {
+        QDBusMessage registry = QDBusMessage::createMethodCall(
+            PortalService, PortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+            QStringLiteral("Register"));
+        registry << appId_ << QVariantMap();
+        bus_.asyncCall(registry);
+    }
     QVariantMap options{{QStringLiteral("session_handle_token"),
                          QStringLiteral("tickwell%1").arg(QCoreApplication::applicationPid())}};
     Request(QStringLiteral("CreateSession"), {}, options, [this](uint response, const QVariantMap& results) {

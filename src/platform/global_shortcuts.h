@@ -20,7 +20,8 @@ public:
         QString PreferredTrigger; // a suggestion; the desktop decides
     };
 
-    explicit TGlobalShortcuts(const QDBusConnection& bus);
+    // appId: the desktop's name of this program (its desktop entry), told to the portal.
+    TGlobalShortcuts(const QDBusConnection& bus, QString appId);
     ~TGlobalShortcuts() override;
 
     // Whether the desktop offers the interface; answered later, never blocking.
@@ -48,6 +49,7 @@ private:
     static QStringList BoundIds(const QVariantMap& results);
 
     QDBusConnection bus_;
+    const QString appId_;
     QString session_;
     bool opening_ = false;
     QList<std::function<void(bool)>> sessionWaiters_;

@@ -341,6 +341,9 @@ TEST_F(RemoteBus, TwoHundredCallsAtOnceLoseNoneAndLeaveTheWindowResponsive)
         // The window answers a key: its lap is announced.
         const QString window = X().WaitForWindow(program.processId(), MainWindowTitle, 10000);
         ASSERT_FALSE(window.isEmpty());
+        // The caption follows a command from the bus as it follows a key.
+        EXPECT_TRUE(WaitUntil([&] { return X().Title(window).endsWith(QStringLiteral(" - Tickwell")); }))
+            << X().Title(window).toStdString();
         // Every lap was announced, the last one too.
         ASSERT_TRUE(WaitUntil([&] {
             return !remote.Changes.isEmpty() &&
