@@ -9,6 +9,7 @@
 #include "platform/data_folder.h"
 #include "platform/descriptor_limit.h"
 #include "platform/program_folder.h"
+#include "platform/remote_bus.h"
 #include "platform/signals.h"
 #include "settings/app_ini.h"
 #include "settings/autostart.h"
@@ -103,6 +104,8 @@ int RunProgram(int argc, char** argv)
 
     // Windows of this process meet the other running copies; test windows made elsewhere do not.
     SetCopyChannelFactory([] { return NewLocalCopyChannel(); });
+    // and are driven over this user's session bus where there is one.
+    SetRemoteBusConnection([] { return QDBusConnection::sessionBus(); });
 
     int result = 0;
     {
@@ -114,7 +117,16 @@ int RunProgram(int argc, char** argv)
         // ("Tickwell #2 — Tickwell").
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QGuiApplication::setDesktopFileName(QStringLiteral(TICKWELL_APP_ID));
+        // The desktop entry's Start/Stop and Lap reach the first running copy over the bus;
+        // only when none runs does this launch open a window (Start/Stop then starts it).
+        const bool toggle = HasSwitch(arguments, QStringLiteral("TOGGLE"));
+        if ((toggle || HasSwitch(arguments, QStringLiteral("LAP"))) &&
+            CallFirstCopy(QDBusConnection::sessionBus(), QStringLiteral(TICKWELL_APP_ID),
+                          toggle ? QStringLiteral("Toggle") : QStringLiteral("Lap")))
+            return 0;
         StartUnits(arguments);
+        if (toggle)
+            StartupFlags.Start = true;
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.
         if (StartupFlags.Uninstall)

@@ -432,6 +432,19 @@ void TLapsList::DeleteSelected()
     ActionStatesChanged();
 }
 
+void TLapsList::DeleteNewest()
+{
+    if (view_->Count() == 0 || Laps().isEmpty())
+        return;
+    const int selected = view_->ItemIndex();
+    view_->SetItemIndex(0);
+    DeleteSelected();
+    if (selected != 0) {
+        view_->SetItemIndex(selected > 0 ? selected - 1 : -1);
+        ActionStatesChanged();
+    }
+}
+
 bool TLapsList::CanDelete() const
 {
     return view_->ItemIndex() != -1;

@@ -133,6 +133,9 @@ public:
     void ContextPopup(QPoint pos);
     // Removes the selected row's lap and selects the row that takes its place.
     void DeleteSelected();
+    // Removes the newest lap as the Delete key would with its row selected; the selection
+    // stays on the lap it was on (on the row that takes the deleted one's place when that was it).
+    void DeleteNewest();
     // Whether there is something for the Delete action to remove: a selected row.
     bool CanDelete() const;
 

@@ -5,6 +5,7 @@
 #include "floating/floating_form.h"
 #include "main/image_lists.h"
 #include "main/readout_label.h"
+#include "main/remote_control.h"
 #include "main/splitter_bar.h"
 #include "main/state_save_schedule.h"
 #include "main/tracking_tip.h"
@@ -172,6 +173,11 @@ void TMainForm::CreateMenus()
         miStayOnTopClick();
     });
     miOptions->addAction(actFullscreen);
+    // Shown once the desktop says it offers global shortcuts (main_form_remote.cpp).
+    miGlobalShortcuts = miOptions->addAction(QStringLiteral("Global Shortcuts…"));
+    miGlobalShortcuts->setObjectName(QStringLiteral("miGlobalShortcuts"));
+    miGlobalShortcuts->setVisible(false);
+    connect(miGlobalShortcuts, &QAction::triggered, this, [this] { miGlobalShortcutsClick(); });
     miOptions->addSeparator();
     miLanguage = miOptions->addMenu(tr("Language"));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));

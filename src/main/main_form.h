@@ -46,6 +46,7 @@ class TSplitterBar;
 class TStateSaveSchedule;
 class TAppEvents;
 class TTrackingTip;
+class TRemoteControl;
 
 class TMainForm : public QMainWindow, public TVhForm {
     Q_OBJECT
@@ -382,6 +383,12 @@ private:
     const QList<TCopyWindow>& ListCopyWindows() const;
 
     void BuildLanguageMenu();
+
+    // Control from outside (main_form_remote.cpp): this copy's object on the session bus.
+    void OpenRemoteControl();
+    void miGlobalShortcutsClick();
+    std::unique_ptr<TRemoteControl> Remote;
+    QAction* miGlobalShortcuts = nullptr;
 
     QHash<QAction*, int> actionImages_;
     int lapsHeight_ = 193;

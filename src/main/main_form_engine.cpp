@@ -6,6 +6,7 @@
 #include "core/format_elapsed.h"
 #include "floating/floating_form.h"
 #include "main/readout_label.h"
+#include "main/remote_control.h"
 #include "platform/sound.h"
 #include "settings/instance.h"
 #include "settings/settings_schema.h"
@@ -124,6 +125,8 @@ void TMainForm::UpdateActionStates()
     actReset->setEnabled(!Watch.IsClear && actStart->isEnabled());
     actDelete->setEnabled(LapsList.CanDelete());
     lblTimeLap->setVisible(!Watch.Laps.isEmpty());
+    if (Remote)
+        Remote->StateChanged();
 }
 
 void TMainForm::ColorStartButton()

@@ -6,6 +6,7 @@
 #include "main/app_events.h"
 #include "main/image_lists.h"
 #include "main/readout_label.h"
+#include "main/remote_control.h"
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
 #include "settings/settings_schema.h"
@@ -125,8 +126,9 @@ void TMainForm::ApplySettings()
     TimeFormat = Settings::TimeFormat.Read(AppIni);
     if (auto* item = findChild<QAction*>(QStringLiteral("miTimeFormat%1").arg(TimeFormat)))
         item->setChecked(true);
-    // 12.
+    // 12. Commands from other copies, and from the session bus.
     AllowCommandMessages();
+    OpenRemoteControl();
     // 13. The floating window's placement; shown when its option is on.
     FloatingLoadSettings();
     if (miShowFloatingWindow->isChecked() && FloatingForm)
@@ -185,6 +187,8 @@ TMainForm::~TMainForm()
     // Let the thread go first, so no update reaches a half-destroyed window.
     destroying_ = true;
     Terminating = true;
+    // No call from the bus reaches a window on its way out.
+    Remote.reset();
     qApp->removeEventFilter(this);
     DesktopTheme().SetChangedHandler({});
     // The waits below service events; none of them reaches this window's handlers any more.

@@ -145,6 +145,9 @@ inline constexpr TSettingWithCallerDefault<bool> StayOnTop{"StayOnTop", Shared};
 inline constexpr TSetting<bool> FirstStarted{"FirstStarted", Shared, false};
 // The online-clock site's answer whether to offer its button; absent until it was asked.
 inline constexpr TSetting<bool> OnlineButtonAnswer{"TMainFormInfo", Shared, false};
+// The desktop bound the global shortcuts once (Options > Global Shortcuts...): each start
+// takes them up again without asking.
+inline constexpr TSetting<bool> GlobalShortcuts{"GlobalShortcuts", Shared, false};
 // The keys of the messages the user chose not to see again.
 inline constexpr TListSetting RememberedMessages{"ExceptMessage", Shared};
 

@@ -239,6 +239,27 @@ TEST_F(LapsListRules, DeletingSelectsTheRowTakingThePlaceAndNothingSelectedDelet
     EXPECT_EQ(deleted.size(), 3);
 }
 
+// The remote DeleteLastLap: the newest lap goes whatever is selected, and the selection stays
+// on the lap it was on.
+TEST_F(LapsListRules, DeletingTheNewestKeepsTheSelectionOnItsLap)
+{
+    ThreeLaps();
+    View()->SetItemIndex(2); // the oldest lap
+    list->DeleteNewest();
+    EXPECT_EQ(deleted, QList<int>{2});
+    EXPECT_EQ(View()->ItemIndex(), 1) << "still the oldest lap";
+    View()->SetItemIndex(-1);
+    list->DeleteNewest();
+    EXPECT_EQ(deleted, (QList<int>{2, 1}));
+    EXPECT_EQ(View()->ItemIndex(), -1) << "nothing selected stays so";
+    View()->SetItemIndex(0); // the newest itself: as the Delete key, the row taking its place
+    list->DeleteNewest();
+    EXPECT_EQ(deleted, (QList<int>{2, 1, 0}));
+    EXPECT_EQ(View()->ItemIndex(), -1);
+    list->DeleteNewest(); // nothing left: nothing happens
+    EXPECT_EQ(deleted.size(), 3);
+}
+
 TEST_F(LapsListRules, TheDeleteKeyRemovesTheSelectedLapAsACommand)
 {
     ThreeLaps();

@@ -222,7 +222,10 @@ TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
                            "actDelete"}));
     EXPECT_EQ(Names(Find<QMenu>(*form, "miOptions")->actions()),
               (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "-", "actAutostart",
-                           "actChangeTheme", "miStayOnTop", "actFullscreen", "-", "miLanguage"}));
+                           "actChangeTheme", "miStayOnTop", "actFullscreen", "miGlobalShortcuts", "-",
+                           "miLanguage"}));
+    // Shown only once the desktop says it offers global shortcuts; a window on no bus never is.
+    EXPECT_FALSE(Find<QAction>(*form, "miGlobalShortcuts")->isVisible());
     EXPECT_EQ(Names(Find<QMenu>(*form, "miHelps")->actions()),
               (QStringList{"actHelp", "-", "actHomePage", "actBellrise", "-", "actRate", "actDonate"}));
     EXPECT_EQ(Names(Find<QMenu>(*form, "pmMain")->actions()), QStringList{"actDelete"});
