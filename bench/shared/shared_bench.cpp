@@ -1,6 +1,6 @@
 // Costs of the shared routines that run while the program works: fitting the readout font
-// (on every change of the readout's length or window size) and one log entry (each rewrites
-// the whole file). Run with QT_QPA_PLATFORM=offscreen.
+// (on every change of the readout's length or window size), one log entry, and a long debug
+// session's 10 000 entries. Run with QT_QPA_PLATFORM=offscreen.
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
 
@@ -36,4 +36,18 @@ void BM_WriteLog(benchmark::State& state)
     DebugMode = false;
 }
 BENCHMARK(BM_WriteLog)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole session from the start of the log: every tenth entry an addition to the line before.
+void BM_LogSession(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        StartVhLib(dir.path(), dir.path(), true);
+        for (int i = 0; i < state.range(0); ++i)
+            WriteLog(QStringLiteral("Message Form Create ") + QString::number(i), i % 10 != 9);
+        StopVhLib();
+        DebugMode = false;
+    }
+}
+BENCHMARK(BM_LogSession)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -148,7 +148,7 @@ void TMainForm::aeMainException(const std::exception& error)
 {
     const QString message = QString::fromUtf8(error.what());
     if (DebugMode)
-        WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true);
+        WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true, TLogSync::Now);
     if (Terminating || errorShown_) {
         // Nobody may have to answer a box now (the program is ending, or a box is already
         // open); the message goes where a person can still find it.
@@ -170,7 +170,7 @@ void TMainForm::ReportSaveError(const std::exception& error)
     writesAtLastSaveError_ = writes;
     if (repeat) {
         if (DebugMode)
-            WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true);
+            WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true, TLogSync::Now);
         std::fprintf(stderr, "tickwell: %s\n", message.trimmed().toLocal8Bit().constData());
         return;
     }

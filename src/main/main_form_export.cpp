@@ -56,12 +56,13 @@ void SaveUserFile(const QString& fileName, const QByteArray& bytes)
     const QString shown = QDir::toNativeSeparators(fileName);
     const QFileInfo info(fileName);
     if (info.exists() && (!info.isFile() || !info.isWritable()))
-        RaiseUserError(QObject::tr("Cannot save \"%1\": it is read-only or not a file.").arg(shown));
+        RaiseUserError(
+            LangText(187, QStringLiteral("Cannot save \"%1\": it is read-only or not a file.")).arg(shown));
     try {
         // Nobody locks the user's files, and two copies may print at once.
         WriteFileAtomically(fileName, bytes, TTemporaryName::Unique);
     } catch (const EFileError& e) {
-        RaiseUserError(QObject::tr("Cannot save \"%1\": %2").arg(shown, e.Reason()));
+        RaiseUserError(LangText(188, QStringLiteral("Cannot save \"%1\": %2")).arg(shown, e.Reason()));
     }
 }
 
@@ -70,8 +71,8 @@ QStringList ReadResultsFile(const QString& fileName)
     // Regular files only, without blocking, and only up to the cap.
     QByteArray bytes;
     if (!ReadWholeFile(fileName, bytes, MaxResultsFileSize))
-        RaiseUserError(
-            QObject::tr("Cannot read \"%1\": it no longer exists.").arg(QDir::toNativeSeparators(fileName)));
+        RaiseUserError(LangText(189, QStringLiteral("Cannot read \"%1\": it no longer exists."))
+                           .arg(QDir::toNativeSeparators(fileName)));
     return SplitLines(DecodeResultsFile(bytes));
 }
 
@@ -242,8 +243,10 @@ void TMainForm::LoadResultsFile()
     // Checked before the stopwatch is stopped and reset: the wrong file (a picture, an empty
     // file, text in another encoding) must not wipe the run.
     if (!ParseResultsLines(lines).readable)
-        RaiseUserError(tr("\"%1\" holds no results: its first line has no lap time and total.")
-                           .arg(QDir::toNativeSeparators(fileName)));
+        RaiseUserError(
+            LangText(190,
+                     QStringLiteral("\"%1\" holds no results: its first line has no lap time and total."))
+                .arg(QDir::toNativeSeparators(fileName)));
     ResultLines = lines;
     LoadResultsText();
     ResultLines.clear();
@@ -318,7 +321,7 @@ void TMainForm::WriteHtmlPage()
 
     const QString fileName = HtmlPageFileName();
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-        RaiseUserError(tr("Cannot create the folder \"%1\".")
+        RaiseUserError(LangText(191, QStringLiteral("Cannot create the folder \"%1\"."))
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
     SaveUserFile(fileName, EncodeResultsPage(BuildResultsPage(page)));
     ShellOpenService().Open(QUrl::fromLocalFile(fileName));

@@ -10,6 +10,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool DebugMode = false;
 QStringList LogLines;
@@ -35,21 +39,80 @@ void CopyOver(const QString& source, const QString& target)
     QFile::rename(temp, target);
 }
 
-void SaveLog()
+// Where this run's entries end in "Log.txt" after its last write; while the file is still that
+// one (same file, same size), an entry is appended instead of the log being written again.
+struct TWrittenLog {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t end = 0;
+};
+TWrittenLog written;
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Adds `bytes` to the end of the log as this run left it; with `continued` they replace the
+// last line's end first. False when the file is not as left (a new run, a failed write,
+// another copy's log) or the write fails: the caller then writes the whole log.
+bool AppendEntry(const QString& path, const QByteArray& bytes, bool continued, TLogSync sync)
+{
+    if (!written.known)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool done = ::fstat(fd, &st) == 0 && st.st_dev == written.device && st.st_ino == written.inode &&
+                st.st_size == written.end && (!continued || ::ftruncate(fd, written.end - 2) == 0) &&
+                WriteAll(fd, bytes) && (sync == TLogSync::Later || ::fsync(fd) == 0);
+    if (done)
+        written.end = (continued ? written.end - 2 : written.end) + bytes.size();
+    ::close(fd);
+    return done;
+}
+
+void RewriteLog(const QString& path)
 {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : std::as_const(LogLines)) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    // Replaced whole and atomically, so a crash or a full disk never leaves half a log; copies
-    // logging into one folder take turns. A log that cannot be written must not stop the program.
+    // Replaced whole and atomically (and synced), so a crash or a full disk never leaves half a log.
+    WriteFileAtomically(path, bytes);
+    struct stat st {};
+    written.known = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    written.device = st.st_dev;
+    written.inode = st.st_ino;
+    written.end = st.st_size;
+}
+
+// The first entry of a run writes the whole log; later ones are appended. Copies logging into
+// one folder take turns. A log that cannot be written must not stop the program.
+void SaveEntry(const QByteArray& bytes, bool continued, TLogSync sync)
+{
     const QString path = LogPath(QStringLiteral("Log.txt"));
     try {
         // A log is not worth a frozen window: another holder gets a moment, not longer.
         TFileLock lock(path + QStringLiteral(".lock"), 500);
-        WriteFileAtomically(path, bytes);
+        if (!AppendEntry(path, bytes, continued, sync))
+            RewriteLog(path);
     } catch (const EFileError&) {
+        written.known = false;
     }
 }
 } // namespace
@@ -61,6 +124,7 @@ QString LogFolder()
 
 void SetLogFolder(const QString& folder)
 {
+    written.known = false;
     logFolder = WithTrailingSlash(folder);
 }
 
@@ -73,24 +137,29 @@ QString LogEntryText(const QString& text)
     return t;
 }
 
-void WriteLog(const QString& text, bool newLine)
+void WriteLog(const QString& text, bool newLine, TLogSync sync)
 {
     if (!DebugMode)
         return;
     const QString entry = LogEntryText(text);
-    if (newLine || LogLines.isEmpty()) {
+    const bool continued = !newLine && !LogLines.isEmpty();
+    QString added;
+    if (continued) {
+        added = QLatin1Char(' ') + entry;
+        LogLines.last() += added;
+    } else {
         const QDateTime now = QDateTime::currentDateTime();
         const double timeOfDay = now.time().msecsSinceStartOfDay() / MsPerDay;
-        LogLines << QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                        TimeToText(timeOfDay) + QStringLiteral(" : ") + entry;
-    } else {
-        LogLines.last() += QLatin1Char(' ') + entry;
+        added = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                TimeToText(timeOfDay) + QStringLiteral(" : ") + entry;
+        LogLines << added;
     }
-    SaveLog();
+    SaveEntry(added.toUtf8() + "\r\n", continued, sync);
 }
 
 void RotateLogs()
 {
+    written.known = false;
     if (!DebugMode)
         return;
     CopyOver(LogPath(QStringLiteral("Log_2.txt")), LogPath(QStringLiteral("Log_3.txt")));

@@ -1,7 +1,8 @@
 #pragma once
 // The diagnostic log: off unless the program starts with the DEBUG switch. The whole log of
-// the run is kept in memory and "Log.txt" is rewritten from it after every entry; the logs of
-// the two runs before stay in "Log_2.txt" and "Log_3.txt". Nothing here ever stops the program.
+// the run is kept in memory; its first entry writes "Log.txt" whole, later ones are appended
+// (the whole file is written again only when it is not as this run left it). The logs of the
+// two runs before stay in "Log_2.txt" and "Log_3.txt". Nothing here ever stops the program.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,13 @@ extern QStringList LogLines;
 QString LogFolder();
 void SetLogFolder(const QString& folder);
 
+// Whether an appended entry is synced to the disk before WriteLog returns: only for entries
+// that must outlive a crash of the machine (an error report), since a sync costs milliseconds.
+enum class TLogSync { Later, Now };
+
 // Records an entry: a new time-stamped line, or with newLine false an addition to the last
-// line; then rewrites "Log.txt". Does nothing without DebugMode.
-void WriteLog(const QString& text, bool newLine = true);
+// line; then adds it to "Log.txt". Does nothing without DebugMode.
+void WriteLog(const QString& text, bool newLine = true, TLogSync sync = TLogSync::Later);
 // An entry's text as it is logged: CR LF pairs become spaces, more than 202 characters are
 // cut to 200 and "...".
 QString LogEntryText(const QString& text);

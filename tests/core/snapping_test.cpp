@@ -22,6 +22,8 @@ TEST_P(Snapping, PlacesTheWindow)
 
 // A copy's window to the right: left edge 700, top 100, 300 x 300.
 const QRect Copy(700, 100, 300, 300);
+// A taller one, so that lining up tops and lining up bottoms land apart (100 and 300).
+const QRect TallCopy(700, 100, 300, 500);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Snapping,
@@ -37,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"beside_a_copy_overlaps_one_pixel", {295, 100}, {Copy}, {301, 100}},
         SnapCase{"below_a_copy_overlaps_one_pixel", {700, 395}, {Copy}, {700, 399}},
         SnapCase{"left_edges_line_up", {706, 450}, {Copy}, {700, 450}},
+        SnapCase{"right_edges_line_up_beside_a_taller_copy", {604, 150}, {TallCopy}, {600, 150}},
+        SnapCase{"bottom_edges_line_up_beside_a_taller_copy", {100, 296}, {TallCopy}, {100, 300}},
+        SnapCase{"right_and_bottom_edges_line_up", {595, 305}, {TallCopy}, {600, 300}},
         SnapCase{"far_from_a_copy_stays", {200, 500}, {Copy}, {200, 500}},
         // The work-area left (0) is reached first; the copy's right edge minus one (5) is
         // checked later and wins.

@@ -53,14 +53,15 @@ std::ostream& operator<<(std::ostream& os, const TSnapshot& s)
 // Every window answers its file dialogs with nextFile and keeps its errors; the test's folder
 // holds no store, so whatever is in it the window wrote.
 struct ExportTest : TMainFormFixture {
-    ExportTest()
-        : TMainFormFixture({.prepare = [this](TMainForm& f) {
-              Access(f).ChooseFile() = [this](const TMainFormTestAccess::TFileDialogState&, bool save) {
-                  dialogKinds << save;
-                  return nextFile;
-              };
-              Access(f).ShowError() = [this](const QString& text) { errors << text; };
-          }})
+    explicit ExportTest(const QString& langsFolder = {}, const QStringList& langCopies = {})
+        : TMainFormFixture(
+              {.langsFolder = langsFolder, .langCopies = langCopies, .prepare = [this](TMainForm& f) {
+                   Access(f).ChooseFile() = [this](const TMainFormTestAccess::TFileDialogState&, bool save) {
+                       dialogKinds << save;
+                       return nextFile;
+                   };
+                   Access(f).ShowError() = [this](const QString& text) { errors << text; };
+               }})
     {
     }
     TFakeShellOpenService shell;
@@ -324,6 +325,31 @@ TEST_F(ExportTest, SavingIntoAFolderThatIsGoneTellsTheUserWhy)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QStringLiteral("Cannot save \"%1\": No such file or directory").arg(path));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The export's messages come from the language files like every other text.
+struct ExportInGerman : ExportTest {
+    ExportInGerman()
+        : ExportTest(QStringLiteral("Langs"), {QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"),
+                                               QStringLiteral(TICKWELL_LANGS_DIR "/de.txt")})
+    {
+    }
+};
+TEST_F(ExportInGerman, TellsWhatWentWrongInTheChosenLanguage)
+{
+    ASSERT_TRUE(around.Lang().LoadLanguage(QStringLiteral("de")));
+    around.Lang().ApplyLanguage();
+    const QString path = Path(QStringLiteral("gone/results.txt"));
+    Save(path);
+    WriteBytes(Path(QStringLiteral("wrong.txt")), "no results here\r\n");
+    Load(Path(QStringLiteral("wrong.txt")));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0],
+              QStringLiteral("„%1“ kann nicht gespeichert werden: No such file or directory").arg(path));
+    EXPECT_EQ(errors[1],
+              QStringLiteral("„%1“ enthält keine Ergebnisse: Die erste Zeile hat keine Rundenzeit und "
+                             "keine Gesamtzeit.")
+                  .arg(Path(QStringLiteral("wrong.txt"))));
 }
 
 TEST_F(ExportTest, SavingTouchesNoOtherFileAndKeepsTheFilesRights)

@@ -83,6 +83,71 @@ TEST_F(Autostart, OnAndOffThroughTheUsersEntry)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// What a desktop runs from the entry's Exec line: the string value's escapes undone, then the
+// line split into arguments by its own quoting rules.
+QStringList ArgumentsOfExecLine(const QString& raw)
+{
+    QString value;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            value += raw[i];
+            continue;
+        }
+        const QChar c = raw[++i];
+        value += c == 's'   ? QChar(' ')
+                 : c == 'n' ? QChar('\n')
+                 : c == 't' ? QChar('\t')
+                 : c == 'r' ? QChar('\r')
+                            : c;
+    }
+    QStringList arguments;
+    QString current;
+    bool inQuotes = false, started = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (inQuotes && c == '\\' && i + 1 < value.size()) {
+            current += value[++i];
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+            started = true;
+        } else if (c == ' ' && !inQuotes) {
+            if (started)
+                arguments << current;
+            current.clear();
+            started = false;
+        } else if (c == '%' && i + 1 < value.size() && value[i + 1] == '%') {
+            current += c;
+            ++i;
+            started = true;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (started)
+        arguments << current;
+    return arguments;
+}
+
+class ProgramPathInEntry : public Autostart, public ::testing::WithParamInterface<const char*> {};
+TEST_P(ProgramPathInEntry, RunsThisProgramAfterARoundTripThroughTheFile)
+{
+    const QString program = QString::fromUtf8(GetParam());
+    TAutostart a = For(program);
+    a.AddAutostart();
+    QString exec;
+    for (const QString& line : Read(UserEntry()).split('\n'))
+        if (line.startsWith("Exec="))
+            exec = line.mid(5);
+    EXPECT_EQ(ArgumentsOfExecLine(exec), (QStringList{program, "-autorun"})) << exec.toStdString();
+    EXPECT_TRUE(a.IsAutostartOn());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramPathInEntry,
+                         ::testing::Values("/opt/a\\b/tickwell", "/opt/two  blanks\\/tickwell",
+                                           "/x/a\"b$c`d/tickwell", "/x/100%/tickwell", "/x/tab\there"),
+                         [](const auto& info) { return "path" + std::to_string(info.index); });
+
 TEST_F(Autostart, AMovedProgramFileIsNotOnUntilAddedAgain)
 {
     For("/old/tickwell").AddAutostart();

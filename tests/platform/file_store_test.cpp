@@ -1,5 +1,6 @@
 #include "platform/file_store.h"
 #include "support/special_files.h"
+#include "support/temp_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,6 +80,17 @@ TEST(WriteFileAtomically, AFileItsOwnerMayNotWriteStays)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "old");
+}
+
+// A crash leaves the fixed temporary file behind, longer than what the next write brings.
+TEST(WriteFileAtomically, AStaleLongerTemporaryFileLeavesNoTail)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    WriteBytes(path + QStringLiteral(".tmp"), QByteArray(4096, 'x') + "\r\nStale=1\r\n");
+    WriteFileAtomically(path, "[Main]\r\nA=1\r\n");
+    EXPECT_EQ(ReadBytes(path), "[Main]\r\nA=1\r\n");
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
 }
 
 // Another process (the util-linux flock tool) holds the lock.

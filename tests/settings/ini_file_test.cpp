@@ -280,6 +280,43 @@ TEST_F(IniFile, TwoStoresOnOneFileMergeTheirChangesAndDeletions)
     EXPECT_EQ(first->ReadInteger(QStringLiteral("2StartTime"), -1), 2);
 }
 
+// Stamps are fixed width: another copy's new stamp leaves the file's size as it was.
+TEST_F(IniFile, AnotherCopysChangeOfTheSameLengthIsKept)
+{
+    WriteBytes(path, Bom + "[Main]\r\n2StartTime=46000,5\r\n\r\n"); // as the store writes it
+    auto ours = Open();
+    auto other = Open();
+    const qint64 size = QFileInfo(path).size();
+    other->WriteString(QStringLiteral("2StartTime"), QStringLiteral("46001,7"));
+    ASSERT_EQ(QFileInfo(path).size(), size);
+    ours->WriteInteger(QStringLiteral("TimeFormat"), 2);
+    EXPECT_EQ(FileLines(path), (QStringList{"[Main]", "2StartTime=46001,7", "TimeFormat=2", "", ""}));
+}
+
+struct DoubledCase {
+    const char* name;
+    QByteArray lines;
+};
+class DoubledName : public IniFile, public ::testing::WithParamInterface<DoubledCase> {};
+TEST_P(DoubledName, FirstOneWinsAndTheFileKeepsOneLine)
+{
+    WriteBytes(path, Bom + "[Main]\r\n" + GetParam().lines);
+    auto ini = Open();
+    EXPECT_EQ(ini->ReadInteger(QStringLiteral("TimeFormat"), 0), 2);
+    EXPECT_EQ(ini->ValueCount(), 1);
+    ini->WriteInteger(QStringLiteral("Other"), 1);
+    EXPECT_EQ(FileLines(path).filter(QStringLiteral("TimeFormat"), Qt::CaseInsensitive),
+              QStringList{"TimeFormat=2"});
+    EXPECT_EQ(Open()->ReadInteger(QStringLiteral("TimeFormat"), 0), 2);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, DoubledName,
+    ::testing::Values(DoubledCase{"same_spelling", "TimeFormat=2\r\nTimeFormat=3\r\n"},
+                      DoubledCase{"other_case", "TimeFormat=2\r\ntimeformat=3\r\n"},
+                      DoubledCase{"blanks_around", "TimeFormat=2\r\n  TimeFormat  = 3\r\n"},
+                      DoubledCase{"in_a_second_main_section", "TimeFormat=2\r\n[Main]\r\nTimeFormat=3\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IniFile, AFailedWriteThrowsWithABlankAndTheNextWriteCarriesItsValue)
 {
     const QString folder = dir.filePath(QStringLiteral("later"));

@@ -5,6 +5,8 @@
 //   churn N            forever: write Gen=g and G0..G(N-1)=g as one group, g = 1, 2, ...,
 //                      answering "ok" after each group
 //   quit
+// A command the store refuses is answered "error" and the message instead.
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,12 @@ int main(int argc, char** argv)
         const QStringList words = line.split(QLatin1Char(' '));
         const QString& verb = words.value(0);
         if (verb == QLatin1String("set")) {
-            ini.WriteString(words.value(1), words.mid(2).join(QLatin1Char(' ')));
+            try {
+                ini.WriteString(words.value(1), words.mid(2).join(QLatin1Char(' ')));
+            } catch (const EFileError& e) {
+                out << "error" << e.what() << Qt::endl;
+                continue;
+            }
         } else if (verb == QLatin1String("del")) {
             ini.DeleteValue(words.value(1));
         } else if (verb == QLatin1String("churn")) {

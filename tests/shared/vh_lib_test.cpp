@@ -275,11 +275,12 @@ class ShellOpenTable : public ::testing::TestWithParam<ShellRow> {
 protected:
     void SetUp() override
     {
-        for (const char* n : {"page.html", "results.TXT", "run.sh", "app.desktop", "noext"}) {
+        for (const char* n : {"page.html", "results.TXT", "run.sh", "app.desktop", "noext", "run.txt"}) {
             QFile f(dir.filePath(QString::fromUtf8(n)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
-        QFile::setPermissions(dir.filePath(QStringLiteral("run.sh")), QFile::ReadOwner | QFile::ExeOwner);
+        for (const char* n : {"run.sh", "run.txt"})
+            QFile::setPermissions(dir.filePath(QString::fromUtf8(n)), QFile::ReadOwner | QFile::ExeOwner);
         SetShellOpenService(&shell);
     }
     void TearDown() override { SetShellOpenService(nullptr); }
@@ -295,18 +296,18 @@ TEST_P(ShellOpenTable, OpensWebAddressesAndOurDocumentsOnly)
 }
 INSTANTIATE_TEST_SUITE_P(
     VhLib, ShellOpenTable,
-    ::testing::Values(ShellRow{"https address", "https://example.org/help?x=1#y", true},
-                      ShellRow{"upper case http", "HTTP://EXAMPLE.ORG", true},
-                      ShellRow{"software centre", "appstream://org.example.App", true},
-                      ShellRow{"html page", "@/page.html", true},
-                      ShellRow{"text file as file address", "file://@/results.TXT", true},
-                      ShellRow{"address without host", "http://", false},
-                      ShellRow{"script", "javascript:alert(1)", false},
-                      ShellRow{"executable", "@/run.sh", false}, ShellRow{"launcher", "@/app.desktop", false},
-                      ShellRow{"no suffix", "@/noext", false}, ShellRow{"missing file", "@/gone.html", false},
-                      ShellRow{"relative path", "page.html", false},
-                      ShellRow{"program by file address", "file:///bin/sh", false},
-                      ShellRow{"empty", "", false}),
+    ::testing::Values(
+        ShellRow{"https address", "https://example.org/help?x=1#y", true},
+        ShellRow{"upper case http", "HTTP://EXAMPLE.ORG", true},
+        ShellRow{"software centre", "appstream://org.example.App", true},
+        ShellRow{"html page", "@/page.html", true},
+        ShellRow{"text file as file address", "file://@/results.TXT", true},
+        ShellRow{"address without host", "http://", false}, ShellRow{"script", "javascript:alert(1)", false},
+        ShellRow{"executable", "@/run.sh", false},
+        ShellRow{"executable with a document suffix", "@/run.txt", false},
+        ShellRow{"launcher", "@/app.desktop", false}, ShellRow{"no suffix", "@/noext", false},
+        ShellRow{"missing file", "@/gone.html", false}, ShellRow{"relative path", "page.html", false},
+        ShellRow{"program by file address", "file:///bin/sh", false}, ShellRow{"empty", "", false}),
     RowName<ShellRow>);
 
 struct ThemeRow {

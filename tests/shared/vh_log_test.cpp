@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // A program folder of its own, with the unit started as the program starts it.
@@ -89,6 +90,47 @@ TEST_F(LogTest, FailedSaveKeepsTheEntryForTheNextSave)
     const QString text = QString::fromUtf8(ReadBytes(Path("Log.txt")));
     EXPECT_TRUE(text.contains(QStringLiteral(" : lost for now\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(" : saved\r\n")));
+}
+
+// A long debug session: after the first entry, each one is added to the same file, and the
+// bytes written before stay as they are.
+TEST_F(LogTest, EntriesAfterTheFirstAreAppendedToTheSameFile)
+{
+    Start(true);
+    WriteLog(QStringLiteral("Message Form Create"), true);
+    const QString path = Path("Log.txt");
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &first), 0);
+    QByteArray before = ReadBytes(path);
+    for (int i = 0; i < 300; ++i) {
+        const bool newLine = i % 3 != 2; // every third entry adds to the line before
+        WriteLog(QStringLiteral("entry ") + QString::number(i), newLine);
+        const QByteArray now = ReadBytes(path);
+        // An addition to the last line replaces only that line's end.
+        ASSERT_TRUE(now.startsWith(newLine ? before : before.chopped(2))) << i;
+        ASSERT_GT(now.size(), before.size()) << i;
+        before = now;
+    }
+    struct stat last {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &last), 0);
+    EXPECT_EQ(last.st_ino, first.st_ino) << "the log was written anew, not appended to";
+    EXPECT_EQ(before, "\xEF\xBB\xBF" + LogLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    EXPECT_TRUE(before.endsWith(" : entry 298 entry 299\r\n"));
+}
+
+// Someone else's hand on the file (another copy logging into the same folder, the user
+// emptying it): the next entry writes the whole log of this run again, nothing appended blindly.
+TEST_F(LogTest, ALogChangedByOthersIsWrittenWholeAgain)
+{
+    Start(true);
+    WriteLog(QStringLiteral("one"), true);
+    WriteBytes(Path("Log.txt"), "another copy's log\r\n");
+    WriteLog(QStringLiteral("two"), true);
+    WriteLog(QStringLiteral("and more"), false);
+    const QByteArray bytes = ReadBytes(Path("Log.txt"));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + LogLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    EXPECT_TRUE(bytes.endsWith(" : two and more\r\n"));
+    EXPECT_FALSE(bytes.contains("another copy"));
 }
 
 struct EntryRow {
