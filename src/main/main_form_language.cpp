@@ -76,7 +76,7 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miLanguage, 105);
     L.TranslateMenuItem(miMetronomeOn, 114);
     L.TranslateMenuItem(miShowFloatingWindow, 108);
-    L.TranslateMenuItem(miGlobalShortcuts, 190);
+    L.TranslateMenuItem(miGlobalShortcuts, 192);
     L.TranslateAction(actDelete, 3);
     L.TranslateAction(actChangeTheme, 125);
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));

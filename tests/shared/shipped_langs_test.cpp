@@ -2,6 +2,7 @@
 // number of the English file and keeps its placeholders.
 #include "lang_fixture.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -101,6 +102,24 @@ TEST_P(ShippedLanguage, NamesNoOtherSystem)
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         EXPECT_FALSE(otherSystem.match(it.value()).hasMatch())
             << it.key() << ": " << it.value().toStdString();
+}
+
+// A number written twice would let the later text hide the earlier one: two texts that took
+// the same number.
+TEST_P(ShippedLanguage, WritesEachNumberOnce)
+{
+    QFile file(kShipped + u'/' + QString::fromLatin1(GetParam()) + u".txt"_qs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression entry(u"^(\\d{4})="_qs);
+    QSet<QString> seen;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const auto match = entry.match(QString::fromUtf8(line));
+        if (match.hasMatch()) {
+            EXPECT_FALSE(seen.contains(match.captured(1))) << "number " << match.captured(1).toStdString();
+            seen.insert(match.captured(1));
+        }
+    }
+    EXPECT_FALSE(seen.isEmpty());
 }
 
 TEST_P(ShippedLanguage, LoadsOverEnglish)
