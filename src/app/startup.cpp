@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/test_hold.h"
 
 #include "core/command_messages.h"
 #include "main/command_event.h"
@@ -111,6 +112,7 @@ int RunProgram(int argc, char** argv)
         // ("Tickwell #2 — Tickwell").
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QGuiApplication::setDesktopFileName(QStringLiteral(TICKWELL_APP_ID));
+        InstallTestHold(&app);
         StartUnits(arguments);
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.
