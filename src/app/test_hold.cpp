@@ -25,6 +25,8 @@ protected:
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
             !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             const qint64 from = WallUs();
+            std::fputs("tickwell: holding\n", stderr);
+            std::fflush(stderr);
             // Busy, not asleep: the thread holds its core like real work would.
             while (WallUs() - from < qint64{ms_} * 1000)
                 ;

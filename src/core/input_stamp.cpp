@@ -9,8 +9,8 @@ TDateTime InputEventStamp(const IClock& clock, quint64 eventTimeMs)
         return now; // synthetic events and X's CurrentTime carry no moment
     const qint64 monotonicUs = clock.MonotonicUs();
     // The difference in 32 bits is right across a wrap of either value.
-    const auto ageMs = static_cast<qint32>(static_cast<quint32>(monotonicUs / 1000) -
-                                           static_cast<quint32>(eventTimeMs));
+    const auto ageMs =
+        static_cast<qint32>(static_cast<quint32>(monotonicUs / 1000) - static_cast<quint32>(eventTimeMs));
     if (ageMs < 0 || ageMs > MaxInputAgeMs)
         return now;
     // The event happened somewhere within its millisecond: count from the middle of it.

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettleCase{"between_stays", 1500, 1000, 2000, 1500},
                       SettleCase{"before_the_last_change_moves_up_to_it", 900, 1000, 2000, 1000},
                       SettleCase{"after_now_comes_back_to_now", 2100, 1000, 2000, 2000},
-                      SettleCase{"clock_set_back_below_the_last_change_keeps_its_stamp", 500, 3000, 2000, 500},
+                      SettleCase{"clock_set_back_below_the_last_change_keeps_its_stamp", 500, 3000, 2000,
+                                 500},
                       SettleCase{"clock_set_back_and_stamp_after_now_is_now", 2500, 3000, 2000, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -119,7 +119,9 @@ TEST(NotedInput, IsTheInputBeingDeliveredAndHidesBehindOtherEvents)
     // A shortcut comes after its key's ShortcutOverride, which carried the time.
     QKeyEvent f3(QEvent::ShortcutOverride, Qt::Key_F3, Qt::NoModifier);
     f3.setTimestamp(77);
-    { const TNotedInput key(&f3); }
+    {
+        const TNotedInput key(&f3);
+    }
     QShortcutEvent stop(QKeySequence(Qt::Key_F3), 0);
     {
         const TNotedInput shortcut(&stop);
