@@ -6,7 +6,9 @@ through XTEST, the saved stamps compared with the moments the keys were sent.
 
 Each round resets, starts (F2), takes a lap (F4) and stops (F3) a few hundred ms apart, waits
 for the deferred save and reads "StartTimeUtc", "Lap0" and "StopTimeUtc" from the program's
-own Data.ini. Error = saved stamp - wall clock just before the key was sent, in ms. With
+own Data.ini. Error = saved stamp - wall clock just before the key was sent, in ms; beside it,
+how far the stamp lies outside the span from the send to the moment the server had taken the
+key (a round trip later), which leaves out the X server's own delay under load. With
 --load 2, two busy loops run beside the program at its priority; the X server and this
 driver run at nice -10, as a desktop's input path does. Needs root for the negative nice (it
 says so and goes on without), Xvfb and Debian's python3-xlib.
@@ -91,7 +93,7 @@ def wait_for_stop(path, previous_stop, timeout_s=8.0):
     return None
 
 
-def run(program, rounds, load):
+def run(program, rounds, load, verbose=False):
     folder = tempfile.mkdtemp(prefix="tickwell-stamps-")
     runtime = tempfile.mkdtemp(prefix="tickwell-run-")
     busy = []
@@ -114,26 +116,35 @@ def run(program, rounds, load):
         driver.focus(window)
         time.sleep(0.5)
         data = os.path.join(folder, "Data.ini")
-        errors = {"start": [], "lap": [], "stop": []}
+        errors = {"start": [], "lap": [], "stop": [], "send": [], "outside": {"start": [], "lap": [], "stop": []}}
         previous_stop = None
         for _ in range(rounds):
             driver.press("F5")
             time.sleep(0.2)
-            sent = {}
-            sent["start"], _after = driver.press("F2")
+            sent, taken = {}, {}
+            sent["start"], taken["start"] = driver.press("F2")
             time.sleep(random.uniform(0.25, 0.5))
-            sent["lap"], _after = driver.press("F4")
+            sent["lap"], taken["lap"] = driver.press("F4")
             time.sleep(random.uniform(0.25, 0.5))
-            sent["stop"], _after = driver.press("F3")
+            sent["stop"], taken["stop"] = driver.press("F3")
             v = wait_for_stop(data, previous_stop)
             if v is None:
                 print("round lost: no saved stop", file=sys.stderr)
                 continue
             previous_stop = v["StopTimeUtc"]
+            errors["send"] += [(taken[k] - sent[k]) / 1000.0 for k in sent]
             start = unix_ms(v["StartTimeUtc"])
             errors["start"].append(start - sent["start"] / 1000.0)
             errors["lap"].append(start + float(v["Lap0"].replace(",", ".")) * MS_PER_DAY - sent["lap"] / 1000.0)
             errors["stop"].append(unix_ms(v["StopTimeUtc"]) - sent["stop"] / 1000.0)
+            for k in sent:
+                # How far the stamp lies outside the span in which the server took the key:
+                # the program's own part of the error, the server's delay left out.
+                stamp = sent[k] / 1000.0 + errors[k][-1]
+                errors["outside"][k].append(max(0.0, stamp - taken[k] / 1000.0, sent[k] / 1000.0 - stamp))
+            if verbose:
+                print("round", " ".join(f"{k} {errors[k][-1]:+.2f} ms (taken in {(taken[k] - sent[k]) / 1000:.2f})"
+                                        for k in sent), file=sys.stderr)
         return errors
     finally:
         for p in busy:
@@ -156,14 +167,20 @@ def p95(values):
 
 
 def report(label, errors):
+    send = errors["send"]
+    if send:
+        print(f"{label:8} the server took a key within {statistics.median(send):.2f} ms of its send "
+              f"(median), {p95(send):.2f} ms (p95)")
     for kind in ("start", "lap", "stop"):
         e = errors[kind]
         if not e:
             print(f"{label:8} {kind:5} no rounds")
             continue
         a = [abs(x) for x in e]
+        o = errors["outside"][kind]
         print(f"{label:8} {kind:5} n={len(e):3}  |error| median {statistics.median(a):6.2f} ms  "
-              f"p95 {p95(a):6.2f} ms  (error min {min(e):7.2f}  max {max(e):7.2f})")
+              f"p95 {p95(a):6.2f} ms  (error min {min(e):7.2f}  max {max(e):7.2f}; outside the "
+              f"server's taking: median {statistics.median(o):.2f}  p95 {p95(o):.2f})")
 
 
 def main():
@@ -172,12 +189,13 @@ def main():
                                                            "..", "..", "build", "tickwell"))
     parser.add_argument("--rounds", type=int, default=30)
     parser.add_argument("--load", choices=["0", "2", "both"], default="both")
+    parser.add_argument("--verbose", action="store_true", help="each round's errors on standard error")
     args = parser.parse_args()
     if not nice_high():
         print("not root: the driver and the X server keep the default priority", file=sys.stderr)
     loads = [0, 2] if args.load == "both" else [int(args.load)]
     for load in loads:
-        report("at rest" if load == 0 else "2 busy", run(args.program, args.rounds, load))
+        report("at rest" if load == 0 else "2 busy", run(args.program, args.rounds, load, args.verbose))
     return 0
 
 

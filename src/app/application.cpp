@@ -9,7 +9,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         // Commands stamp themselves with the input that caused them.
-        const TNotedInput input(event);
+        const TNotedInput input(receiver, event);
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         HandleBackgroundError(e);

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QTimerEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 struct ExactStamps : TMainFormFixture {
@@ -31,7 +33,7 @@ struct ExactStamps : TMainFormFixture {
     {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
         key.setTimestamp(static_cast<quint64>(clock.MonotonicUs() / 1000 - msAgo));
-        const TNotedInput input(&key);
+        const TNotedInput input(form.get(), &key);
         Find<QAction>(*form, action)->trigger();
     }
     qint64 SavedMs(const char* from, const char* to)
@@ -90,9 +92,9 @@ TEST_F(ExactStamps, CommandsWithoutInputHappenWhenTheyArrive)
     // A command message taken inside a key's handling is not the key's.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     key.setTimestamp(static_cast<quint64>(clock.MonotonicUs() / 1000 - 300));
-    const TNotedInput input(&key);
+    const TNotedInput input(form.get(), &key);
     QTimerEvent posted(1);
-    const TNotedInput inner(&posted);
+    const TNotedInput inner(form.get(), &posted);
     Access(*form).aeMainMessage(CmdStop, CommandGuardW, CommandGuardL);
     EXPECT_EQ(Readout(), QStringLiteral("00:00.50"));
 }
@@ -100,17 +102,17 @@ TEST_F(ExactStamps, CommandsWithoutInputHappenWhenTheyArrive)
 // Which input the main thread is handling, as the application object reports its events.
 TEST(NotedInput, IsTheInputBeingDeliveredAndHidesBehindOtherEvents)
 {
+    QObject window, button;
     EXPECT_EQ(CurrentInputTime(), 0u);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    release.setTimestamp(1234);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    key.setTimestamp(1234);
     {
-        const TNotedInput outer(&release);
+        const TNotedInput outer(&button, &key);
         EXPECT_EQ(CurrentInputTime(), 1234u);
         {
             QTimerEvent timer(1);
-            const TNotedInput inner(&timer);
-            EXPECT_EQ(CurrentInputTime(), 0u) << "a timer run inside a click is not the click";
+            const TNotedInput inner(&button, &timer);
+            EXPECT_EQ(CurrentInputTime(), 0u) << "a timer run inside a key is not the key";
         }
         EXPECT_EQ(CurrentInputTime(), 1234u);
     }
@@ -120,15 +122,48 @@ TEST(NotedInput, IsTheInputBeingDeliveredAndHidesBehindOtherEvents)
     QKeyEvent f3(QEvent::ShortcutOverride, Qt::Key_F3, Qt::NoModifier);
     f3.setTimestamp(77);
     {
-        const TNotedInput key(&f3);
+        const TNotedInput noted(&window, &f3);
     }
     QShortcutEvent stop(QKeySequence(Qt::Key_F3), 0);
     {
-        const TNotedInput shortcut(&stop);
+        const TNotedInput shortcut(&window, &stop);
         EXPECT_EQ(CurrentInputTime(), 77u);
     }
     QShortcutEvent other(QKeySequence(Qt::Key_F2), 0);
-    const TNotedInput shortcut(&other);
+    const TNotedInput shortcut(&window, &other);
     EXPECT_EQ(CurrentInputTime(), 0u) << "a shortcut of another key";
+}
+
+std::unique_ptr<QMouseEvent> Mouse(QEvent::Type type, quint64 time)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    auto e = std::make_unique<QMouseEvent>(type, QPointF(), QPointF(), Qt::LeftButton, held, Qt::NoModifier);
+    e->setTimestamp(time);
+    return e;
+}
+
+TEST(NotedInput, AClickHappensWhenItsButtonWentDown)
+{
+    // The window gets each event first and hands it to the widget under the pointer inside.
+    QObject window, button, elsewhere;
+    const auto press = Mouse(QEvent::MouseButtonPress, 1000);
+    const auto release = Mouse(QEvent::MouseButtonRelease, 1090);
+    {
+        const TNotedInput atWindow(&window, press.get());
+        const TNotedInput atButton(&button, press.get());
+    }
+    {
+        const TNotedInput atWindow(&window, release.get());
+        EXPECT_EQ(CurrentInputTime(), 1090u);
+        const TNotedInput atButton(&button, release.get());
+        EXPECT_EQ(CurrentInputTime(), 1000u) << "the button clicks at its press";
+    }
+    // A release whose press went elsewhere (a menu opened by a press on its bar) is its own moment.
+    {
+        const TNotedInput at(&elsewhere, press.get());
+    }
+    const auto later = Mouse(QEvent::MouseButtonRelease, 2500);
+    const TNotedInput atButton(&button, later.get());
+    EXPECT_EQ(CurrentInputTime(), 2500u);
 }
 } // namespace
