@@ -39,10 +39,10 @@ def nice_high():
         return False
 
 
-def start_xvfb():
+def start_xvfb(screen="1280x1024x24"):
     read_fd, write_fd = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
         pass_fds=[write_fd], stderr=subprocess.DEVNULL)  # inherits the driver's priority
     os.close(write_fd)
     number = b""
