@@ -97,7 +97,6 @@ const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
     const int pad = 2 + fm.height() / 50;
     QRect box = fm.boundingRect(c).adjusted(-pad, -pad, pad, pad);
     box = box.united(QRect(0, -fm.ascent(), qMax(1, g.advance), fm.height()));
-    g.cell = box;
     QImage image((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -108,12 +107,15 @@ const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
         p.setPen(textColor_);
         p.drawText(QPointF(-box.x(), -box.y()), QString(c));
     }
-    // Only the inked part is kept and drawn: the line's empty height above and below a large
-    // digit is most of its box, and drawing transparent pixels changes nothing.
+    // Only the inked part is kept, drawn and repainted on a change: the line's empty height
+    // above and below a large digit is most of its box, and a pixel neither the old nor the
+    // new character inks stays the background.
     const QRect ink = InkedRect(image);
     g.image = ink.isEmpty() ? QImage() : image.copy(ink);
     g.image.setDevicePixelRatio(dpr);
     g.imageOffset = QPointF(box.topLeft()) + QPointF(ink.topLeft()) / dpr;
+    if (!ink.isEmpty())
+        g.ink = QRectF(g.imageOffset, QSizeF(ink.size()) / dpr).toAlignedRect();
     ++glyphRenders_;
     return *glyphs_.insert(c, std::move(g));
 }
@@ -138,7 +140,7 @@ QRect TReadoutLabel::CellRect(int index) const
     const auto it = glyphs_.constFind(text_[index]);
     if (it == glyphs_.cend())
         return rect();
-    return it->cell.translated(x_[index], baseline_).adjusted(0, 0, 1, 1);
+    return it->ink.translated(x_[index], baseline_).adjusted(0, 0, 1, 1);
 }
 
 void TReadoutLabel::paintEvent(QPaintEvent* e)
@@ -148,7 +150,7 @@ void TReadoutLabel::paintEvent(QPaintEvent* e)
     for (int i = 0; i < text_.size(); ++i) {
         const Glyph& g = GlyphOf(text_[i]);
         const QPoint pen(x_[i], baseline_);
-        if (!g.image.isNull() && e->region().intersects(g.cell.translated(pen)))
+        if (!g.image.isNull() && e->region().intersects(g.ink.translated(pen)))
             p.drawImage(QPointF(pen) + g.imageOffset, g.image);
     }
 }

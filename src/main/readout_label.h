@@ -40,7 +40,7 @@ private:
     struct Glyph {
         QImage image;        // the inked pixels only, at device pixels
         QPointF imageOffset; // of the image's top-left from the pen position on the baseline
-        QRect cell;          // what the glyph may cover, from the pen position: repainted on change
+        QRect ink;           // the image's place from the pen position, logical pixels
         int advance = 0;     // logical pixels
     };
     const Glyph& GlyphOf(QChar c);
