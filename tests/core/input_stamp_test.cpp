@@ -2,6 +2,7 @@
 // window system stamps it with, taken off the wall clock; and the fall-backs to the moment it
 // was received, which is the fake clock's now in every row.
 #include "core/input_stamp.h"
+#include "support/fakes/fake_clock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
