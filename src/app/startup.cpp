@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/application.h"
+#include "app/test_hold.h"
 
 #include "core/command_messages.h"
 #include "main/command_event.h"
@@ -117,6 +118,7 @@ int RunProgram(int argc, char** argv)
         // ("Tickwell #2 — Tickwell").
         QApplication::setApplicationName(QStringLiteral("Tickwell"));
         QGuiApplication::setDesktopFileName(QStringLiteral(TICKWELL_APP_ID));
+        InstallTestHold(&app);
         // The desktop entry's Start/Stop and Lap reach the first running copy over the bus;
         // only when none runs does this launch open a window (Start/Stop then starts it).
         const bool toggle = HasSwitch(arguments, QStringLiteral("TOGGLE"));

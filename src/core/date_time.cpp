@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTimeZone>
+#include <chrono>
 #include <cmath>
 
 qint64 RoundToMs(double days)
@@ -43,6 +44,14 @@ TDateTime UtcFromLocalStamp(TDateTime localStamp)
 TDateTime TSystemClock::Now() const
 {
     return StampFromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch());
+}
+
+qint64 TSystemClock::MonotonicUs() const
+{
+    // steady_clock is CLOCK_MONOTONIC on Linux, the clock of X and Wayland input time stamps.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QString LocaleTimeSeparator(const QLocale& locale)

@@ -37,11 +37,15 @@ public:
     virtual ~IClock() = default;
     // The current UTC-based stamp.
     virtual TDateTime Now() const = 0;
+    // Microseconds of the monotonic clock (CLOCK_MONOTONIC), which window systems stamp input
+    // events with; it only tells how long ago such an event was.
+    virtual qint64 MonotonicUs() const = 0;
 };
 
 class TSystemClock final : public IClock {
 public:
     TDateTime Now() const override;
+    qint64 MonotonicUs() const override;
 };
 
 // The time separator of a locale (":" in most, "." in some), taken from its short time format.

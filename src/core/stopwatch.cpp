@@ -1,5 +1,6 @@
 #include "core/stopwatch.h"
 
+#include "core/input_stamp.h"
 #include "core/results_text.h"
 #include "core/saved_stamps.h"
 
@@ -38,10 +39,17 @@ void TStopwatch::StampNow()
     NowStamp.store(clock_.Now());
 }
 
-void TStopwatch::BeginRun()
+TDateTime TStopwatch::Settle(TDateTime at, TDateTime floor)
 {
-    StampNow();
-    const TDateTime now = NowStamp.load();
+    at = SettleCommandStamp(at, floor, clock_.Now());
+    NowStamp.store(at);
+    return at;
+}
+
+void TStopwatch::BeginRun(TDateTime at)
+{
+    // A start never comes before the stop it ends.
+    const TDateTime now = Settle(at, IsClear ? at : StopStamp);
     if (IsClear) {
         StartStamp = LapStartStamp = StopStamp = now;
         IsClear = false;
@@ -58,9 +66,10 @@ void TStopwatch::BeginRun()
     resumeAsRead_ = false;
 }
 
-void TStopwatch::EndRun()
+void TStopwatch::EndRun(TDateTime at)
 {
-    StopStamp = NowStamp.load();
+    // Nor a stop before the start or the newest lap.
+    StopStamp = Settle(at, LapStartStamp);
     resumeAsRead_ = false;
 }
 
@@ -87,10 +96,9 @@ bool TStopwatch::TakeTick()
     return true;
 }
 
-void TStopwatch::AddLap()
+void TStopwatch::AddLap(TDateTime at)
 {
-    StampNow();
-    const TDateTime now = NowStamp.load();
+    const TDateTime now = Settle(at, LapStartStamp);
     Laps.append(now - StartStamp);
     LapStartStamp = now;
 }

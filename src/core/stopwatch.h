@@ -49,10 +49,16 @@ public:
 
     // NowStamp := the clock.
     void StampNow();
+    // Start, stop and lap happen at their command's own moment `at` (the input event that
+    // caused it, else when it was received), not when their turn comes; without one, now.
+    // The moment is settled first: not after now, not before the last start, lap or stop.
     // The stamp moves of a start: from clear begins at zero, after a stop leaves the pause out.
-    void BeginRun();
-    // StopStamp := NowStamp; the frozen total is the value the last update showed.
-    void EndRun();
+    void BeginRun() { BeginRun(clock_.Now()); }
+    void BeginRun(TDateTime at);
+    // NowStamp := StopStamp := at: the frozen total is the value at the stop's own moment,
+    // which the caller shows once more.
+    void EndRun() { EndRun(clock_.Now()); }
+    void EndRun(TDateTime at);
 
     double Total() const; // 0 while clear
     double LapTime() const { return NowStamp.load() - LapStartStamp; }
@@ -63,8 +69,9 @@ public:
     // Seconds field of the current total, for the metronome switch-on.
     int CurrentSecond() const { return SecondsField(NowStamp.load() - StartStamp); }
 
-    // Stamp, append the total, restart the lap.
-    void AddLap();
+    // Append the total at `at`, restart the lap there.
+    void AddLap() { AddLap(clock_.Now()); }
+    void AddLap(TDateTime at);
     // Removes lap k (0 = oldest) and lets the lap in progress run on from the newest remaining
     // total (from the start when none is left). Totals of the other laps do not change; the
     // lap after a removed one simply grows by its time. False when k is out of range.
@@ -88,6 +95,8 @@ public:
 
 private:
     void TakeLaps(const QList<double>& laps);
+    // NowStamp := at, settled between floor (the stamp the state last changed at) and now.
+    TDateTime Settle(TDateTime at, TDateTime floor);
 
     const IClock& clock_;
     // The next start resumes a saved running watch: its stamps stay as read.

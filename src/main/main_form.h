@@ -29,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -233,8 +234,11 @@ private:
     void aeMainSettingChange();
     void ShowTrackingTip(QWidget* owner, QPoint position, const QString& text);
     void HideTrackingTip();
-    // Runs a stopwatch command now, or after the one in progress (see TCommandSerializer).
+    // Runs a stopwatch command now, or after the one in progress (see TCommandSerializer),
+    // stamped with the moment it arrived.
     void Obey(std::function<void()> command);
+    // The moment of the command being obeyed; now outside a command.
+    TDateTime CommandStamp() const;
 
     TAppEvents* aeMain = nullptr;
     std::unique_ptr<TTrackingTip> TipWindow;
@@ -400,5 +404,6 @@ private:
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
     bool settingRunning_ = false;
+    std::optional<TDateTime> commandStamp_;
     bool errorShown_ = false; // an error box is open: no second one stacks on it
 };

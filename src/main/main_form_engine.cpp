@@ -51,11 +51,13 @@ void TMainForm::SetRunning(bool running)
     Watch.Running = running;
     if (!running) {
         RefreshThread->Pause();
-        Watch.EndRun();
+        Watch.EndRun(CommandStamp());
+        // The frame the thread showed last is older than the stop: show its own value.
+        UpdateDisplay(false);
     } else {
         if (miMetronomeOn->isChecked())
             SoundService().PlaySilence();
-        Watch.BeginRun();
+        Watch.BeginRun(CommandStamp());
     }
     actStart->setEnabled(!running);
     actStop->setEnabled(running);
@@ -95,7 +97,7 @@ void TMainForm::UpdateDisplay(bool withTick)
 
 void TMainForm::actLapExecute()
 {
-    Watch.AddLap();
+    Watch.AddLap(CommandStamp());
     LapsList.LapAdded();
     UpdateActionStates();
     RestartSaveResults();

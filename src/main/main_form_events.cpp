@@ -5,8 +5,10 @@
 #include "main/main_form.h"
 
 #include "core/command_messages.h"
+#include "core/input_stamp.h"
 #include "floating/floating_form.h"
 #include "main/app_events.h"
+#include "main/input_moment.h"
 #include "main/tracking_tip.h"
 #include "settings/app_ini.h"
 #include "shared/vh_log.h"
@@ -21,6 +23,7 @@
 #include <cxxabi.h>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 // The error's kind and message, as the debug log shows them.
@@ -62,7 +65,20 @@ void TMainForm::CreateAppEvents()
 
 void TMainForm::Obey(std::function<void()> command)
 {
-    Commands.Obey(std::move(command));
+    if (!command)
+        return;
+    // A command happens when it arrives (at the input that caused it), not when its turn comes.
+    const TDateTime at = InputEventStamp(Watch.Clock(), CurrentInputTime());
+    Commands.Obey([this, at, command = std::move(command)] {
+        const std::optional<TDateTime> outer = std::exchange(commandStamp_, at);
+        const auto restore = qScopeGuard([this, outer] { commandStamp_ = outer; });
+        command();
+    });
+}
+
+TDateTime TMainForm::CommandStamp() const
+{
+    return commandStamp_ ? *commandStamp_ : Watch.Clock().Now();
 }
 
 void TMainForm::ObeyAction(QAction* action, void (TMainForm::*handler)())

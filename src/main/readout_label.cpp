@@ -14,6 +14,24 @@ TReadoutLabel::TReadoutLabel(QWidget* parent) : QWidget(parent)
     setFont(f);
 }
 
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect TReadoutLabel::InkedRect(const QImage& image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            top = qMin(top, y);
+            bottom = y;
+            left = qMin(left, x);
+            right = qMax(right, x);
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 void TReadoutLabel::setText(const QString& text)
 {
     if (text == text_)
@@ -79,17 +97,25 @@ const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
     const int pad = 2 + fm.height() / 50;
     QRect box = fm.boundingRect(c).adjusted(-pad, -pad, pad, pad);
     box = box.united(QRect(0, -fm.ascent(), qMax(1, g.advance), fm.height()));
-    g.offset = box.topLeft();
-    g.image = QImage((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    g.image.setDevicePixelRatio(dpr);
-    g.image.fill(Qt::transparent);
+    QImage image((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
     {
-        QPainter p(&g.image);
+        QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font());
         p.setPen(textColor_);
         p.drawText(QPointF(-box.x(), -box.y()), QString(c));
     }
+    // Only the inked part is kept, drawn and repainted on a change: the line's empty height
+    // above and below a large digit is most of its box, and a pixel neither the old nor the
+    // new character inks stays the background.
+    const QRect ink = InkedRect(image);
+    g.image = ink.isEmpty() ? QImage() : image.copy(ink);
+    g.image.setDevicePixelRatio(dpr);
+    g.imageOffset = QPointF(box.topLeft()) + QPointF(ink.topLeft()) / dpr;
+    if (!ink.isEmpty())
+        g.ink = QRectF(g.imageOffset, QSizeF(ink.size()) / dpr).toAlignedRect();
     ++glyphRenders_;
     return *glyphs_.insert(c, std::move(g));
 }
@@ -114,8 +140,7 @@ QRect TReadoutLabel::CellRect(int index) const
     const auto it = glyphs_.constFind(text_[index]);
     if (it == glyphs_.cend())
         return rect();
-    const QSize logical = (QSizeF(it->image.size()) / it->image.devicePixelRatio()).toSize();
-    return QRect(QPoint(x_[index], baseline_) + it->offset, logical + QSize(1, 1));
+    return it->ink.translated(x_[index], baseline_).adjusted(0, 0, 1, 1);
 }
 
 void TReadoutLabel::paintEvent(QPaintEvent* e)
@@ -124,10 +149,9 @@ void TReadoutLabel::paintEvent(QPaintEvent* e)
     p.fillRect(e->rect(), background_);
     for (int i = 0; i < text_.size(); ++i) {
         const Glyph& g = GlyphOf(text_[i]);
-        const QPoint at = QPoint(x_[i], baseline_) + g.offset;
-        const QSize logical = (QSizeF(g.image.size()) / g.image.devicePixelRatio()).toSize();
-        if (e->region().intersects(QRect(at, logical)))
-            p.drawImage(at, g.image);
+        const QPoint pen(x_[i], baseline_);
+        if (!g.image.isNull() && e->region().intersects(g.ink.translated(pen)))
+            p.drawImage(QPointF(pen) + g.imageOffset, g.image);
     }
 }
 

@@ -38,11 +38,13 @@ protected:
 
 private:
     struct Glyph {
-        QImage image;    // transparent, at device pixels
-        QPoint offset;   // of the image's top-left from the pen position on the baseline
-        int advance = 0; // logical pixels
+        QImage image;        // the inked pixels only, at device pixels
+        QPointF imageOffset; // of the image's top-left from the pen position on the baseline
+        QRect ink;           // the image's place from the pen position, logical pixels
+        int advance = 0;     // logical pixels
     };
     const Glyph& GlyphOf(QChar c);
+    static QRect InkedRect(const QImage& image);
     void Relayout();
     QRect CellRect(int index) const;
     void ClearGlyphs();

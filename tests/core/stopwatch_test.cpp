@@ -40,14 +40,57 @@ TEST_F(StopwatchTest, ResumeLeavesThePauseOutOfTotalAndLap)
     EXPECT_EQ(Ms(w.Total()), 6000);
 }
 
-TEST_F(StopwatchTest, StopFreezesAtTheLastStampNotTheClick)
+// Milliseconds after the fake clock's now as a stamp.
+TDateTime At(const TFakeClock& clock, qint64 ms)
+{
+    return clock.Now() + ms / MsPerDay;
+}
+
+TEST_F(StopwatchTest, StopFreezesAtItsOwnMomentNotTheLastPass)
 {
     w.BeginRun();
     Pass(2000);
     clock.AdvanceMs(20); // the click comes between two passes
     w.EndRun();
-    EXPECT_EQ(Ms(w.StopStamp - w.StartStamp), 2000);
-    EXPECT_EQ(Ms(w.Total()), 2000);
+    EXPECT_EQ(Ms(w.StopStamp - w.StartStamp), 2020);
+    EXPECT_EQ(Ms(w.Total()), 2020);
+}
+
+TEST_F(StopwatchTest, CommandsTakenLateKeepTheirOwnMoments)
+{
+    const TDateTime start = At(clock, 0);
+    clock.AdvanceMs(30);
+    w.BeginRun(start); // the key was pressed 30 ms before its turn came
+    Pass(970);
+    // Two laps pressed while the program was busy, obeyed together later.
+    const TDateTime lap1 = At(clock, -200), lap2 = At(clock, -120);
+    Pass(60);
+    w.AddLap(lap1);
+    w.AddLap(lap2);
+    EXPECT_EQ(Ms(w.Laps[0]), 800);
+    EXPECT_EQ(Ms(w.Laps[1]), 880);
+    EXPECT_EQ(Ms(w.LapTime()), 0) << "the next frame shows the lap from its own moment";
+    // A stop pressed before the frame that is on screen goes back to its own moment.
+    const TDateTime stop = At(clock, -10);
+    w.EndRun(stop);
+    EXPECT_EQ(Ms(w.Total()), 1050);
+    EXPECT_EQ(Ms(w.StopStamp - stop), 0);
+}
+
+TEST_F(StopwatchTest, MomentsOutOfOrderComeBackIntoOrder)
+{
+    w.BeginRun();
+    Pass(1000);
+    w.AddLap(At(clock, -100)); // total 900
+    w.AddLap(At(clock, -300)); // before the lap above: no negative lap time
+    EXPECT_EQ(Ms(w.Laps[1] - w.Laps[0]), 0);
+    w.EndRun(At(clock, -400)); // nor a stop before the newest lap
+    EXPECT_EQ(Ms(w.Total()), 900);
+    clock.AdvanceMs(500);
+    w.BeginRun(At(clock, -600)); // a start before the stop it ends leaves no negative pause
+    EXPECT_EQ(Ms(w.Total()), 900);
+    w.AddLap(At(clock, 50)); // a moment after now is now: 600 ms since that start
+    EXPECT_EQ(Ms(w.Laps[2]), 1500);
 }
 
 TEST_F(StopwatchTest, LapsKeepTheirRelations)

@@ -13,12 +13,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // One X server for the whole program; the tests skip when it cannot start.
@@ -208,6 +211,112 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                1}),
     [](const auto& info) { return std::string(info.param.name); });
+// Keys sent through XTEST by tests/support/xtest_keys.py, which says when it sent each: the
+// wall clock in µs just before the press and once the server had taken it.
+class TKeySender {
+public:
+    bool Start(const QString& display, qint64 pid)
+    {
+        driver_.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(TICKWELL_XTEST_KEYS), QStringLiteral("--display"), display,
+                       QStringLiteral("--pid"), QString::number(pid)});
+        return driver_.waitForStarted(5000) && ReadLine(20000) == QStringLiteral("ready");
+    }
+    // The span in which the server took the key's press.
+    std::pair<qint64, qint64> Press(const QString& key)
+    {
+        driver_.write((key + QLatin1Char('\n')).toLatin1());
+        const QStringList reply = ReadLine(5000).split(QLatin1Char(' '));
+        if (reply.size() != 3 || reply[0] != key)
+            return {0, 0};
+        return {reply[1].toLongLong(), reply[2].toLongLong()};
+    }
+    ~TKeySender()
+    {
+        driver_.closeWriteChannel();
+        if (!driver_.waitForFinished(3000))
+            driver_.kill();
+    }
+
+private:
+    QString ReadLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!driver_.canReadLine() && !deadline.hasExpired() && driver_.state() == QProcess::Running)
+            driver_.waitForReadyRead(50);
+        return QString::fromLatin1(driver_.readLine()).trimmed();
+    }
+    QProcess driver_;
+};
+
+bool XlibForPython()
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"), QStringLiteral("import Xlib.ext.xtest")}) == 0;
+}
+
+// A saved stamp as wall-clock µs.
+qint64 SavedUs(const TAppIni& saved, const QString& name)
+{
+    return std::llround((saved.ReadFloat(name, 0) - UnixEpochDays) * MsPerDay * 1000);
+}
+
+// A lap and a stop pressed while the program's main thread is held busy (a slow save, a stalled
+// machine: here its test hold of 200 ms) land at their keys' moments, not at the hold's end.
+TEST(ExactUnderX, ALapAndAStopSentWhileTheMainThreadIsHeldLandAtTheirKeys)
+{
+    if (TXServer::Display().isEmpty() || !XlibForPython())
+        GTEST_SKIP() << "needs Xvfb and python3-xlib";
+    // The key reaches the server between the two readings; the stamp may lie up to a
+    // millisecond either side (the server's and the program's clocks count whole ms).
+    constexpr qint64 SlackUs = 2000;
+    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        TProgramRunner runner;
+        runner.SetEnvironment(QStringLiteral("DISPLAY"), TXServer::Display());
+        runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        runner.SetEnvironment(QStringLiteral("TICKWELL_TEST_HOLD_MS"), QStringLiteral("200"));
+        runner.KeepStandardError(true);
+        runner.Start();
+        TKeySender keys;
+        ASSERT_TRUE(keys.Start(TXServer::Display(), runner.Pid())) << "the key driver found no window";
+        const auto start = keys.Press(QStringLiteral("F2"));
+        QThread::msleep(300);
+        keys.Press(QStringLiteral("F12"));
+        ASSERT_TRUE(runner.WaitForStandardError(QStringLiteral("tickwell: holding"), 5000));
+        const auto lap = keys.Press(QStringLiteral("F4"));
+        QThread::msleep(30);
+        const auto stop = keys.Press(QStringLiteral("F3"));
+        ASSERT_TRUE(runner.WaitForStandardError(QStringLiteral("tickwell: held "), 5000));
+        const QStringList held = runner.StandardError()
+                                     .section(QStringLiteral("tickwell: held "), 1)
+                                     .section(QLatin1Char('\n'), 0, 0)
+                                     .split(QLatin1Char(' '));
+        ASSERT_EQ(held.size(), 2);
+        const qint64 heldFrom = held[0].toLongLong(), heldTo = held[1].toLongLong();
+        ASSERT_GT(lap.first, heldFrom);
+        ASSERT_LT(stop.second, heldTo) << "the keys were sent while the main thread was held";
+
+        ASSERT_EQ(runner.SignalAndWait(SIGTERM, 5000), 0);
+        TAppIni saved;
+        saved.SetFileName(runner.FilePath(QStringLiteral("Data.ini")));
+        ASSERT_TRUE(saved.ReadBool(QStringLiteral("IsStopped"), false));
+        ASSERT_EQ(saved.ReadInteger(QStringLiteral("LapsCount"), 0), 1);
+        const qint64 startUs = SavedUs(saved, QStringLiteral("StartTimeUtc"));
+        const qint64 lapUs =
+            startUs + std::llround(saved.ReadFloat(QStringLiteral("Lap0"), 0) * MsPerDay * 1000);
+        const qint64 stopUs = SavedUs(saved, QStringLiteral("StopTimeUtc"));
+        for (const auto& [name, stamp, sent] :
+             {std::tuple{"start", startUs, start}, std::tuple{"lap", lapUs, lap},
+              std::tuple{"stop", stopUs, stop}}) {
+            EXPECT_GE(stamp, sent.first - SlackUs)
+                << name << " is " << (sent.first - stamp) / 1000.0 << " ms before its key";
+            EXPECT_LE(stamp, sent.second + SlackUs)
+                << name << " is " << (stamp - sent.second) / 1000.0 << " ms after its key";
+        }
+    }
+}
+
 QStringList VisibleWindows(qint64 pid)
 {
     return TXServer::X().Windows(pid, QString());

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""The running program's cost under its own Xvfb (1920 x 1080 screen): CPU of the program and
+of the X server over a window of seconds while the stopwatch runs, at the default window size
+and in a 1920 x 1080 window; its peak RSS; and the time from exec to its window being mapped.
+
+  bench/exact/lighter.py [--program build/tickwell ...] [--seconds 20] [--starts 5]
+
+Several programs are measured in turn, each with an X server of its own, so a build can be set
+beside another in one run. Needs Debian's python3-xlib.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import stamp_error as se  # noqa: E402
+from Xlib import X, display  # noqa: E402
+
+HZ = os.sysconf("SC_CLK_TCK")
+
+
+def ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def peak_rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def launch(exe, disp, folder):
+    runtime = tempfile.mkdtemp(prefix="tickwell-run-")
+    env = dict(os.environ, DISPLAY=disp, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
+               XDG_CONFIG_HOME=os.path.join(folder, "config"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    return subprocess.Popen([exe], env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def first_window_ms(exe, folder):
+    """From exec to the first MapNotify of a top-level window on a fresh server."""
+    server, disp = se.start_xvfb("1920x1080x24")
+    try:
+        d = display.Display(disp)
+        d.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        d.sync()
+        t0 = time.monotonic()
+        app = launch(exe, disp, folder)
+        while True:
+            e = d.next_event()
+            if e.type == X.MapNotify:
+                ms = (time.monotonic() - t0) * 1000
+                break
+        app.terminate()
+        app.wait(5)
+        return ms
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def cpu_running(exe, folder, size, seconds):
+    server, disp = se.start_xvfb("1920x1080x24")
+    app = None
+    try:
+        app = launch(exe, disp, folder)
+        driver = se.KeyDriver(disp)
+        window = driver.window_of(app.pid)
+        time.sleep(1.5)
+        if size:
+            window.configure(x=0, y=0, width=size[0], height=size[1])
+            driver.d.sync()
+            time.sleep(1)
+        driver.focus(window)
+        driver.press("F2")
+        time.sleep(2)
+        p0, x0 = ticks(app.pid), ticks(server.pid)
+        time.sleep(seconds)
+        p1, x1 = ticks(app.pid), ticks(server.pid)
+        rss = peak_rss_mib(app.pid)
+        return 100 * (p1 - p0) / HZ / seconds, 100 * (x1 - x0) / HZ / seconds, rss
+    finally:
+        if app:
+            app.terminate()
+            app.wait(5)
+        server.terminate()
+        server.wait()
+        try:
+            os.remove(os.path.join(folder, "Data.ini"))
+        except OSError:
+            pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", action="append")
+    parser.add_argument("--seconds", type=int, default=20)
+    parser.add_argument("--starts", type=int, default=5)
+    args = parser.parse_args()
+    programs = args.program or [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "tickwell")]
+    for program in programs:
+        folder = tempfile.mkdtemp(prefix="tickwell-light-")
+        exe = se.copy_program(program, folder)
+        print(program)
+        for label, size in (("default", None), ("1920x1080", (1920, 1080))):
+            p, x, rss = cpu_running(exe, folder, size, args.seconds)
+            print(f"  running {label:9}  program {p:5.2f} %  X server {x:5.2f} %  together {p + x:5.2f} %  "
+                  f"peak RSS {rss:5.1f} MiB")
+        starts = [first_window_ms(exe, folder) for _ in range(args.starts)]
+        print(f"  first window: median {statistics.median(starts):.0f} ms  (min {min(starts):.0f}, "
+              f"max {max(starts):.0f}, {len(starts)} starts)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
