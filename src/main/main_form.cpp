@@ -353,6 +353,7 @@ void TMainForm::CreateControls()
 
 void TMainForm::RestartSaveResults()
 {
+    NoteStateChange();
     saveSchedule_->Changed();
 }
 

@@ -359,6 +359,13 @@ private:
     void ConnectStateSaving();
     // The saves at the end wait only briefly for a busy lock.
     void PrepareFinalSave();
+    // The saves of the destructor: the state, then the settings. A failure is said once on
+    // standard error, with what it truly costs.
+    void FinalSave();
+    // A change of the stopwatch that must reach the disk (restarts the deferred save).
+    void NoteStateChange();
+    // What an ending save's failure costs the user, for its message.
+    QString LossAfterFailedSave() const;
 
     void tbAddClick();
     void miStayOnTopClick();
@@ -389,6 +396,11 @@ private:
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
     TStateSaveSchedule* saveSchedule_ = nullptr;
+    // The first change since the stopwatch was last saved (0: all saved), and whether laps
+    // were taken since.
+    TDateTime unsavedSince_ = 0;
+    bool lapsUnsaved_ = false;
+    qsizetype lapsSeen_ = 0;
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
     bool settingRunning_ = false;

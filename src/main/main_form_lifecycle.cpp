@@ -8,6 +8,7 @@
 #include "main/readout_label.h"
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
@@ -206,17 +207,7 @@ TMainForm::~TMainForm()
         aeMain->SetHooks({});
     if (RefreshThread)
         RefreshThread->StopThread();
-    // The final saves must not stop the shut-down, nor wait on a person or long on a busy lock:
-    // an error is logged and written to standard error. The saved stopwatch state is written
-    // first; a failure there skips the settings.
-    PrepareFinalSave();
-    try {
-        SaveStopwatchState();
-        tmrLazySaveSettingsTimer();
-    } catch (const std::exception& e) {
-        aeMainException(e);
-    } catch (...) {
-    }
+    FinalSave();
     SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();
@@ -237,9 +228,15 @@ void TMainForm::tmrLazySaveSettingsTimer()
         // The user's choice, not what a short window left of it.
         AppIni->WriteInteger(QStringLiteral("LapsHeight"), WantedLapsHeight());
     } catch (const std::exception& e) {
-        // The next save tries again; at the end there is none.
-        if (Terminating)
-            aeMainException(e);
+        // The next save tries again; at the end there is none, and the message says so.
+        if (Terminating) {
+            const auto* file = dynamic_cast<const EFileError*>(&e);
+            aeMainException(std::runtime_error(
+                QStringLiteral(" The window's place and options could not be saved (%1).")
+                    .arg(file && !file->Reason().isEmpty() ? file->Reason()
+                                                           : QString::fromUtf8(e.what()).trimmed())
+                    .toStdString()));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "main/main_form.h"
 
 #include "main/state_save_schedule.h"
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 
@@ -32,24 +33,70 @@ void TMainForm::SaveStopwatchState()
     if (!AppIni)
         return;
     const QString& p = InstancePrefix();
-    TAppIniUpdate group(*AppIni); // one file write for the whole state
-    auto writeStamp = [&](const QString& name, TDateTime stamp) {
-        // The local stamp comes from the UTC stamp as the file will give it back, so the next
-        // save of a restored watch writes the same texts again.
-        double stored = stamp;
-        TAppIni::TextToFloat(TAppIni::FloatToText(stamp), stored);
-        AppIni->WriteFloat(p + name, LocalFromUtcStamp(stored));
-        AppIni->WriteFloat(p + name + UtcSuffix, stored);
-    };
-    writeStamp(QStringLiteral("StartTime"), Watch.StartStamp);
-    writeStamp(QStringLiteral("StartTimeLap"), Watch.LapStartStamp);
-    writeStamp(QStringLiteral("StopTime"), Watch.StopStamp);
-    AppIni->WriteBool(p + QStringLiteral("IsClear"), Watch.IsClear);
-    AppIni->WriteBool(p + QStringLiteral("IsStopped"), actStart->isEnabled());
-    AppIni->WriteInteger(p + QStringLiteral("LapsCount"), static_cast<int>(Watch.Laps.size()));
-    // Laps beyond the count, left by a longer list, stay: the count bounds every read.
-    for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-        AppIni->WriteFloat(p + QStringLiteral("Lap") + QString::number(i), Watch.Laps[i]);
+    {
+        TAppIniUpdate group(*AppIni); // one file write for the whole state
+        auto writeStamp = [&](const QString& name, TDateTime stamp) {
+            // The local stamp comes from the UTC stamp as the file will give it back, so the next
+            // save of a restored watch writes the same texts again.
+            double stored = stamp;
+            TAppIni::TextToFloat(TAppIni::FloatToText(stamp), stored);
+            AppIni->WriteFloat(p + name, LocalFromUtcStamp(stored));
+            AppIni->WriteFloat(p + name + UtcSuffix, stored);
+        };
+        writeStamp(QStringLiteral("StartTime"), Watch.StartStamp);
+        writeStamp(QStringLiteral("StartTimeLap"), Watch.LapStartStamp);
+        writeStamp(QStringLiteral("StopTime"), Watch.StopStamp);
+        AppIni->WriteBool(p + QStringLiteral("IsClear"), Watch.IsClear);
+        AppIni->WriteBool(p + QStringLiteral("IsStopped"), actStart->isEnabled());
+        AppIni->WriteInteger(p + QStringLiteral("LapsCount"), static_cast<int>(Watch.Laps.size()));
+        // Laps beyond the count, left by a longer list, stay: the count bounds every read.
+        for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
+            AppIni->WriteFloat(p + QStringLiteral("Lap") + QString::number(i), Watch.Laps[i]);
+    }
+    unsavedSince_ = 0;
+    lapsUnsaved_ = false;
+}
+
+void TMainForm::NoteStateChange()
+{
+    if (unsavedSince_ == 0)
+        unsavedSince_ = Watch.Clock().Now();
+    if (Watch.Laps.size() > lapsSeen_)
+        lapsUnsaved_ = true;
+    lapsSeen_ = Watch.Laps.size();
+}
+
+QString TMainForm::LossAfterFailedSave() const
+{
+    if (unsavedSince_ == 0)
+        return QStringLiteral("nothing of the stopwatch is lost");
+    const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(unsavedSince_))
+                              .toLocalTime()
+                              .toString(QStringLiteral("HH:mm:ss"));
+    return (lapsUnsaved_ ? QStringLiteral("laps since %1 are lost")
+                         : QStringLiteral("changes since %1 are lost"))
+        .arg(since);
+}
+
+void TMainForm::FinalSave()
+{
+    // The final saves must not stop the shut-down, nor wait on a person or long on a busy lock.
+    // The saved stopwatch state is written first; a failure there skips the settings.
+    PrepareFinalSave();
+    try {
+        SaveStopwatchState();
+    } catch (const std::exception& e) {
+        const auto* file = dynamic_cast<const EFileError*>(&e);
+        const QString reason =
+            file && !file->Reason().isEmpty() ? file->Reason() : QString::fromUtf8(e.what()).trimmed();
+        aeMainException(std::runtime_error(QStringLiteral(" \"%1\" could not be saved; %2 (%3).")
+                                               .arg(AppIni->FileName(), LossAfterFailedSave(), reason)
+                                               .toStdString()));
+        return;
+    } catch (...) {
+        return;
+    }
+    tmrLazySaveSettingsTimer();
 }
 
 void TMainForm::LoadStopwatchState()

@@ -123,6 +123,7 @@ class LockHeld : public StateSafetyOnX, public ::testing::WithParamInterface<boo
 TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
 {
     const bool freeBeforeEnd = GetParam();
+    runner.KeepStandardError(true);
     const QString window = LaunchWindow({QStringLiteral("/START")});
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(
@@ -153,11 +154,31 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
     }
     EXPECT_EQ(EndWithin(SIGTERM, 1000), 0);
     EXPECT_EQ(Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1), freeBeforeEnd ? 1 : 0);
+    // Said once while it lasts, not at every retry; and at the end, what the end costs.
+    const QString said = runner.StandardError();
+    EXPECT_EQ(said.count(QStringLiteral("saved once it lets go")), 1) << said.toStdString();
+    EXPECT_EQ(
+        said.contains(QRegularExpression(QStringLiteral("could not be saved; laps since \\d\\d:\\d\\d:\\d\\d "
+                                                        "are lost \\(another program keeps it locked\\)"))),
+        !freeBeforeEnd)
+        << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, LockHeld, ::testing::Values(true, false), [](const auto& info) {
     return std::string(info.param ? "freed_then_ended" : "ended_while_held");
 });
+
+// Standard error into a pipe whose reader has gone (a closed terminal): the message of the
+// final save that the lock refuses cannot be written, and the program still ends cleanly.
+TEST_F(StateSafety, AnEndingWhoseMessageNobodyReadsStillEndsCleanly)
+{
+    WriteBytes(DataFile(), StoppedWithTwoLaps());
+    TLockHolder holder(DataFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.WaitUntilHeld());
+    runner.CloseStandardErrorReader(true);
+    runner.Start();
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+}
 
 TEST_F(StateSafetyOnX, ASignalDuringAStartUpErrorBoxEndsTheProgramAndItStillSaves)
 {
