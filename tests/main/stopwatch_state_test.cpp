@@ -81,6 +81,32 @@ TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("01:01:23 - Tickwell"));
 }
 
+TEST_F(SavedState, TheClockSetBackWhileRunningLosesNoLapAndNoTotal)
+{
+    Run();
+    Access(*form).actStartExecute();
+    Pass(60000);
+    Access(*form).actLapExecute();
+    clock.AdvanceMs(-Hour);
+    Pass(5000);
+    Access(*form).actLapExecute();
+    Pass(23450);
+    Access(*form).actLapExecute();
+    Pass(1000);
+    Access(*form).actStopExecute();
+    const QList<double> laps = Access(*form).Watch().Laps;
+    const QString total = Readout(), lap = LapReadout();
+    ASSERT_EQ(laps.size(), 3);
+
+    clock.AdvanceMs(Hour);
+    Run();
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 3);
+    for (qsizetype i = 0; i < laps.size(); ++i)
+        EXPECT_EQ(RoundToMs(Access(*form).Watch().Laps.value(i) - laps[i]), 0) << "lap " << i;
+    EXPECT_EQ(Readout(), total);
+    EXPECT_EQ(LapReadout(), lap);
+}
+
 TEST_F(SavedState, AResetWatchComesBackClear)
 {
     Run();
