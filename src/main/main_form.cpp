@@ -7,6 +7,7 @@
 #include "main/splitter_bar.h"
 #include "main/state_save_schedule.h"
 #include "main/tracking_tip.h"
+#include "platform/journal_file.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_theme.h"
@@ -339,7 +340,11 @@ void TMainForm::CreateControls()
         .IsLightTheme = [this] { return IsLightTheme(); },
         .Theme = []() -> const TVhTheme& { return VhTheme; },
         .ButtonImages = [this] { return ButtonImages; },
-        .DeleteLap = [this](int k) { Watch.DeleteLap(k); },
+        .DeleteLap =
+            [this](int k) {
+                if (Watch.DeleteLap(k))
+                    NoteLapDeleted(k);
+            },
         .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
         .ActionStatesChanged = [this] { UpdateActionStates(); },
     });

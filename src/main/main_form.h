@@ -44,6 +44,7 @@ class TLapsView;
 
 class TSplitterBar;
 class TStateSaveSchedule;
+class TJournalFile;
 class TAppEvents;
 class TTrackingTip;
 
@@ -366,6 +367,19 @@ private:
     void NoteStateChange();
     // What an ending save's failure costs the user, for its message.
     QString LossAfterFailedSave() const;
+    // The journal beside "Data.ini" (core/state_journal.h): every change is appended at once
+    // and folded into "Data.ini" by the next save.
+    QString JournalPath() const;
+    // The hash of this copy's saved stopwatch as "Data.ini" holds it now.
+    quint64 StoredStateHash(int lapsCount) const;
+    // Replays the journal over what "Data.ini" gave and opens it for appending; the number of
+    // records replayed.
+    int OpenJournal(quint64 storedHash, TSavedStopwatch& saved);
+    // Records that "Data.ini" is about to hold the state of this hash.
+    void FoldJournal(quint64 stateHash);
+    void NoteLapDeleted(int lapIndex);
+    // The next change replaced the laps (loaded results).
+    void NoteLapsReplaced();
 
     void tbAddClick();
     void miStayOnTopClick();
@@ -401,6 +415,9 @@ private:
     TDateTime unsavedSince_ = 0;
     bool lapsUnsaved_ = false;
     qsizetype lapsSeen_ = 0;
+    bool lapsReplaced_ = false;
+    std::unique_ptr<TJournalFile> journal_;
+    quint64 pendingFold_ = 0; // the fold recorded since the journal's last fresh start
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
     bool settingRunning_ = false;

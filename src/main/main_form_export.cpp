@@ -266,6 +266,7 @@ void TMainForm::LoadResultsText()
     UpdateActionStates();
     UpdateDisplay(false);
     RefitReadouts();
+    NoteLapsReplaced();
     RestartSaveResults();
 }
 

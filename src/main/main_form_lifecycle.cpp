@@ -9,6 +9,7 @@
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
 #include "platform/file_store.h"
+#include "platform/journal_file.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_lib.h"
@@ -208,6 +209,7 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     FinalSave();
+    journal_.reset(); // what is queued reaches the disk first
     SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();

@@ -9,12 +9,15 @@
 // damage means. Laps are durations and need neither.
 #include "main/main_form.h"
 
+#include "core/state_journal.h"
 #include "main/state_save_schedule.h"
 #include "platform/file_store.h"
+#include "platform/journal_file.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 
 #include <QAction>
+#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,10 @@ namespace {
 // The final save at the end may wait a little for another copy, not for a program that
 // keeps the lock: ending must not hang.
 constexpr int FinalSaveLockWaitMs = 300;
+// How long a save waits for the journal to reach the disk before "Data.ini" is written.
+constexpr int JournalWaitMs = 1000;
+// A journal of a million laps is some 46 MB; anything far beyond is not ours.
+constexpr qint64 MaxJournalSize = 512LL * 1024 * 1024;
 
 const QString UtcSuffix = QStringLiteral("Utc");
 } // namespace
@@ -35,35 +42,156 @@ void TMainForm::SaveStopwatchState()
     const QString& p = InstancePrefix();
     {
         TAppIniUpdate group(*AppIni); // one file write for the whole state
+        TStateHash hash;
+        auto write = [&](const QString& name, const QString& text) {
+            AppIni->WriteString(name, text);
+            hash.Add(name, text);
+        };
         auto writeStamp = [&](const QString& name, TDateTime stamp) {
             // The local stamp comes from the UTC stamp as the file will give it back, so the next
             // save of a restored watch writes the same texts again.
             double stored = stamp;
             TAppIni::TextToFloat(TAppIni::FloatToText(stamp), stored);
-            AppIni->WriteFloat(p + name, LocalFromUtcStamp(stored));
-            AppIni->WriteFloat(p + name + UtcSuffix, stored);
+            write(p + name, TAppIni::FloatToText(LocalFromUtcStamp(stored)));
+            write(p + name + UtcSuffix, TAppIni::FloatToText(stored));
         };
         writeStamp(QStringLiteral("StartTime"), Watch.StartStamp);
         writeStamp(QStringLiteral("StartTimeLap"), Watch.LapStartStamp);
         writeStamp(QStringLiteral("StopTime"), Watch.StopStamp);
-        AppIni->WriteBool(p + QStringLiteral("IsClear"), Watch.IsClear);
-        AppIni->WriteBool(p + QStringLiteral("IsStopped"), actStart->isEnabled());
-        AppIni->WriteInteger(p + QStringLiteral("LapsCount"), static_cast<int>(Watch.Laps.size()));
+        write(p + QStringLiteral("IsClear"), Watch.IsClear ? QStringLiteral("1") : QStringLiteral("0"));
+        write(p + QStringLiteral("IsStopped"),
+              actStart->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"));
+        write(p + QStringLiteral("LapsCount"), QString::number(Watch.Laps.size()));
         // Laps beyond the count, left by a longer list, stay: the count bounds every read.
         for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-            AppIni->WriteFloat(p + QStringLiteral("Lap") + QString::number(i), Watch.Laps[i]);
+            write(p + QStringLiteral("Lap") + QString::number(i), TAppIni::FloatToText(Watch.Laps[i]));
+        FoldJournal(hash.Value());
+    }
+    // "Data.ini" holds every record now: the journal starts afresh on top of it.
+    if (journal_) {
+        journal_->Restart(EncodeJournalHeader(pendingFold_));
+        pendingFold_ = 0;
     }
     unsavedSince_ = 0;
     lapsUnsaved_ = false;
+}
+
+void TMainForm::FoldJournal(quint64 stateHash)
+{
+    if (!journal_)
+        return;
+    // Said before "Data.ini" may hold it: a crash between that write and the journal's fresh
+    // start then shows which records the file holds already.
+    if (stateHash != pendingFold_) {
+        TJournalRecord fold;
+        fold.Op = TJournalOp::Fold;
+        fold.FoldHash = stateHash;
+        journal_->Append(EncodeJournalRecord(fold));
+        pendingFold_ = stateHash;
+    }
+    journal_->Flush(JournalWaitMs);
+}
+
+QString TMainForm::JournalPath() const
+{
+    const QString& p = InstancePrefix();
+    return AppIni->FileName() + (p.isEmpty() ? QString() : QLatin1Char('.') + p) + QStringLiteral(".journal");
+}
+
+quint64 TMainForm::StoredStateHash(int lapsCount) const
+{
+    const QString& p = InstancePrefix();
+    TStateHash hash;
+    auto add = [&](const QString& name) {
+        if (AppIni->ValueExists(name))
+            hash.Add(name, AppIni->ReadString(name, {}));
+        else
+            hash.AddMissing(name);
+    };
+    for (const char* stamp : {"StartTime", "StartTimeLap", "StopTime"}) {
+        add(p + QLatin1String(stamp));
+        add(p + QLatin1String(stamp) + UtcSuffix);
+    }
+    add(p + QStringLiteral("IsClear"));
+    add(p + QStringLiteral("IsStopped"));
+    add(p + QStringLiteral("LapsCount"));
+    for (int i = 0; i < lapsCount; ++i)
+        add(p + QStringLiteral("Lap") + QString::number(i));
+    return hash.Value();
+}
+
+int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
+{
+    if (!AppIni || AppIni->FileName().isEmpty())
+        return 0;
+    const QString path = JournalPath();
+    QByteArray bytes;
+    try {
+        ReadWholeFile(path, bytes, MaxJournalSize);
+    } catch (const EFileError& e) {
+        HandleBackgroundError(e);
+    }
+    const TJournal journal = DecodeJournal(bytes);
+    const int replayed = ReplayJournal(journal, storedHash, saved);
+    // A journal that belongs to this "Data.ini" goes on; any other starts afresh on top of it.
+    const bool belongs = journal.Valid && (replayed > 0 || journal.BaseHash == storedHash);
+    journal_ = std::make_unique<TJournalFile>(
+        path, EncodeJournalHeader(storedHash), belongs ? journal.ValidBytes : 0,
+        [this](const QString& error) {
+            QMetaObject::invokeMethod(
+                this, [this, error] { ReportSaveError(std::runtime_error(error.toStdString())); },
+                Qt::QueuedConnection);
+        });
+    pendingFold_ = 0;
+    return replayed;
+}
+
+void TMainForm::NoteLapDeleted(int lapIndex)
+{
+    if (unsavedSince_ == 0)
+        unsavedSince_ = Watch.Clock().Now();
+    lapsSeen_ = Watch.Laps.size();
+    if (!journal_)
+        return;
+    TJournalRecord r;
+    r.Op = TJournalOp::DeleteLap;
+    r.State = {Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp, Watch.IsClear, actStart->isEnabled()};
+    r.Count = static_cast<quint32>(Watch.Laps.size());
+    r.Index = static_cast<quint32>(lapIndex);
+    journal_->Append(EncodeJournalRecord(r));
+}
+
+void TMainForm::NoteLapsReplaced()
+{
+    lapsReplaced_ = true;
 }
 
 void TMainForm::NoteStateChange()
 {
     if (unsavedSince_ == 0)
         unsavedSince_ = Watch.Clock().Now();
-    if (Watch.Laps.size() > lapsSeen_)
+    const qsizetype n = Watch.Laps.size();
+    if (n > lapsSeen_)
         lapsUnsaved_ = true;
-    lapsSeen_ = Watch.Laps.size();
+    if (journal_) {
+        // Every change but a deletion comes here; the laps tell which it was.
+        TJournalRecord r;
+        r.State = {Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp, Watch.IsClear,
+                   actStart->isEnabled()};
+        r.Count = static_cast<quint32>(n);
+        if (!lapsReplaced_ && n == lapsSeen_ + 1) {
+            r.Op = TJournalOp::Lap;
+            r.Value = Watch.Laps.last();
+        } else if (!lapsReplaced_ && (n == lapsSeen_ || n == 0)) {
+            r.Op = TJournalOp::State;
+        } else {
+            r.Op = TJournalOp::ReplaceLaps;
+            r.Laps = Watch.Laps;
+        }
+        journal_->Append(EncodeJournalRecord(r));
+    }
+    lapsReplaced_ = false;
+    lapsSeen_ = n;
 }
 
 QString TMainForm::LossAfterFailedSave() const
@@ -89,8 +217,14 @@ void TMainForm::FinalSave()
         const auto* file = dynamic_cast<const EFileError*>(&e);
         const QString reason =
             file && !file->Reason().isEmpty() ? file->Reason() : QString::fromUtf8(e.what()).trimmed();
+        // What the journal holds is not lost: the next start replays it.
+        const QString cost =
+            journal_ && journal_->Flush(JournalWaitMs)
+                ? QStringLiteral("the stopwatch is kept in \"%1\" and comes back at the next start")
+                      .arg(journal_->Path())
+                : LossAfterFailedSave();
         aeMainException(std::runtime_error(QStringLiteral(" \"%1\" could not be saved; %2 (%3).")
-                                               .arg(AppIni->FileName(), LossAfterFailedSave(), reason)
+                                               .arg(AppIni->FileName(), cost, reason)
                                                .toStdString()));
         return;
     } catch (...) {
@@ -125,8 +259,13 @@ void TMainForm::LoadStopwatchState()
     for (int i = 0; i < count; ++i)
         saved.Laps.append(AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN));
 
+    // The journal holds what happened since "Data.ini" was last written.
+    const int replayed = OpenJournal(StoredStateHash(count), saved);
     const bool running = Watch.LoadSaved(saved);
+    lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();
+    if (replayed > 0 && saveSchedule_)
+        saveSchedule_->Changed(); // folded into "Data.ini" with the next save
     if (running)
         SetRunning(true);
     UpdateActionStates();
