@@ -162,8 +162,8 @@ bool TJournalFile::Do(const TJob& job)
     if (!WriteAll(fd_, job.bytes.constData(), job.bytes.size()) || ::fdatasync(fd_) != 0) {
         const int error = errno;
         // A record written in part would hide every later one: cut it off again.
-        if (!job.restart && before >= 0)
-            [[maybe_unused]] const int cut = ::ftruncate(fd_, before);
+        if (!job.restart && before >= 0) [[maybe_unused]]
+            const int cut = ::ftruncate(fd_, before);
         Fail(QStringLiteral("Cannot write file"), error);
         return false;
     }
@@ -183,5 +183,6 @@ void TJournalFile::Fail(const QString& what, int error)
         failed_ = true;
     }
     if (first && onError_)
-        onError_(QStringLiteral(" %1 \"%2\": %3").arg(what, path_, QString::fromLocal8Bit(std::strerror(error))));
+        onError_(
+            QStringLiteral(" %1 \"%2\": %3").arg(what, path_, QString::fromLocal8Bit(std::strerror(error))));
 }

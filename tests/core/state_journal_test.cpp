@@ -59,8 +59,12 @@ QByteArray Journal(quint64 base, const QList<TJournalRecord>& records)
 
 TEST(StateJournal, EveryKindOfRecordReadsBackAsWritten)
 {
-    const QList<TJournalRecord> written = {State(false, 0), Lap(1, 5 * Second), Lap(2, -3 * Second),
-                                           Delete(0, 1), Replace({1 * Second, 2 * Second}), Fold(77),
+    const QList<TJournalRecord> written = {State(false, 0),
+                                           Lap(1, 5 * Second),
+                                           Lap(2, -3 * Second),
+                                           Delete(0, 1),
+                                           Replace({1 * Second, 2 * Second}),
+                                           Fold(77),
                                            State(true, 0, true)};
     const QByteArray bytes = Journal(42, written);
     const TJournal j = DecodeJournal(bytes);
@@ -158,8 +162,8 @@ TSavedStopwatch FromDataIni()
 
 TEST(StateJournal, ReplaysEveryKindOfChangeOverTheFile)
 {
-    const TJournal j = DecodeJournal(Journal(9, {State(false, 2), Lap(3, 3 * Second), Lap(4, 4 * Second),
-                                                 Delete(1, 3), Lap(4, 5 * Second)}));
+    const TJournal j = DecodeJournal(Journal(
+        9, {State(false, 2), Lap(3, 3 * Second), Lap(4, 4 * Second), Delete(1, 3), Lap(4, 5 * Second)}));
     TSavedStopwatch s = FromDataIni();
     EXPECT_EQ(ReplayJournal(j, 9, s), 5);
     EXPECT_EQ(LapMs(s.Laps), (QList<qint64>{1000, 3000, 4000, 5000}));

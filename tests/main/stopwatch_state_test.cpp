@@ -1,5 +1,6 @@
 #include "main/laps_view.h"
 #include "main/main_form.h"
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "support/main_form_access.h"
@@ -105,6 +106,43 @@ TEST_F(SavedState, TheClockSetBackWhileRunningLosesNoLapAndNoTotal)
         EXPECT_EQ(RoundToMs(Access(*form).Watch().Laps.value(i) - laps[i]), 0) << "lap " << i;
     EXPECT_EQ(Readout(), total);
     EXPECT_EQ(LapReadout(), lap);
+}
+
+// The final save fails (another holder of the lock); what the journal kept comes back, the
+// deletion of a lap included, and the next save folds it into the file.
+TEST_F(SavedState, WhatTheFileCouldNotTakeComesBackFromTheJournal)
+{
+    Run();
+    Access(*form).actStartExecute();
+    for (int i = 0; i < 3; ++i) {
+        Pass(10000);
+        Access(*form).actLapExecute();
+    }
+    Pass(5000);
+    Access(*form).actStopExecute();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(1); // the middle lap
+    Access(*form).actDeleteExecute();
+    const QString total = Readout();
+    {
+        TFileLock held(path + QStringLiteral(".lock"), 0);
+        form.reset();
+    }
+    {
+        TAppIni before;
+        before.SetFileName(path);
+        ASSERT_NE(before.ReadInteger(QStringLiteral("LapsCount"), -1), 2)
+            << "the file did not take the deletion";
+    }
+    Run();
+    QList<qint64> laps;
+    for (const double l : Access(*form).Watch().Laps)
+        laps << RoundToMs(l);
+    EXPECT_EQ(laps, (QList<qint64>{10000, 30000}));
+    EXPECT_EQ(Readout(), total);
+    form.reset();
+    TAppIni file;
+    file.SetFileName(path);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("LapsCount"), -1), 2);
 }
 
 TEST_F(SavedState, AResetWatchComesBackClear)
