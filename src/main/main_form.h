@@ -22,6 +22,7 @@
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -360,6 +361,9 @@ private:
     void ConnectStateSaving();
     // The saves at the end wait only briefly for a busy lock.
     void PrepareFinalSave();
+    // Settings writes that find the lock busy wait in the store and are retried by a timer.
+    void DeferBusySettingsWrites();
+    void RetrySettingsWrite();
     // The saves of the destructor: the state, then the settings. A failure is said once on
     // standard error, with what it truly costs.
     void FinalSave();
@@ -418,6 +422,8 @@ private:
     bool lapsReplaced_ = false;
     std::unique_ptr<TJournalFile> journal_;
     quint64 pendingFold_ = 0; // the fold recorded since the journal's last fresh start
+    QTimer* settingsRetry_ = nullptr;
+    QElapsedTimer settingsBusySince_;
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
     bool settingRunning_ = false;

@@ -172,6 +172,7 @@ void TMainForm::ApplySettings()
     UpdateToolbarThresholds();
     // The desktop announces changes of its colour scheme and contrast; follow them live.
     DesktopTheme().SetChangedHandler([this] { RefreshSystemSettings(); });
+    DeferBusySettingsWrites();
 }
 
 void TMainForm::showEvent(QShowEvent* e)

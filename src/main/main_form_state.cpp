@@ -41,6 +41,8 @@ void TMainForm::SaveStopwatchState()
         return;
     const QString& p = InstancePrefix();
     {
+        // The journal restarts only on a state that truly reached the file.
+        TAppIniStrictWrites strict(*AppIni);
         TAppIniUpdate group(*AppIni); // one file write for the whole state
         TStateHash hash;
         auto write = [&](const QString& name, const QString& text) {
@@ -298,6 +300,49 @@ void TMainForm::ConnectStateSaving()
 
 void TMainForm::PrepareFinalSave()
 {
-    if (AppIni)
-        AppIni->SetLockWait(FinalSaveLockWaitMs);
+    if (!AppIni)
+        return;
+    AppIni->SetLockWait(FinalSaveLockWaitMs);
+    // At the end nobody writes later: a busy lock fails the write and is said.
+    AppIni->SetBusyWritesDeferred({});
+    if (settingsRetry_)
+        settingsRetry_->stop();
+}
+
+void TMainForm::DeferBusySettingsWrites()
+{
+    if (!AppIni)
+        return;
+    // From here on the window's thread never waits for another program's lock: a settings
+    // write that finds it busy stays pending and is tried again every RetryMs; the user hears
+    // of it once it stayed busy for BusyPatienceMs, as with the stopwatch's own save.
+    settingsRetry_ = new QTimer(this);
+    settingsRetry_->setSingleShot(true);
+    settingsRetry_->setInterval(TStateSaveSchedule::RetryMs);
+    connect(settingsRetry_, &QTimer::timeout, this, &TMainForm::RetrySettingsWrite);
+    AppIni->SetLockWait(0);
+    AppIni->SetBusyWritesDeferred([this] {
+        if (!settingsBusySince_.isValid())
+            settingsBusySince_.start();
+        if (!settingsRetry_->isActive())
+            settingsRetry_->start();
+    });
+}
+
+void TMainForm::RetrySettingsWrite()
+{
+    if (!AppIni)
+        return;
+    try {
+        TAppIniStrictWrites strict(*AppIni);
+        AppIni->WritePending();
+        settingsBusySince_.invalidate();
+    } catch (const ELockBusy& e) {
+        settingsRetry_->start();
+        if (settingsBusySince_.elapsed() >= TStateSaveSchedule::BusyPatienceMs)
+            ReportSaveError(e);
+    } catch (const std::exception& e) {
+        settingsBusySince_.invalidate();
+        ReportSaveError(e);
+    }
 }

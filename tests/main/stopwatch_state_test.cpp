@@ -6,6 +6,7 @@
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 #include "support/temp_files.h"
+#include "support/wait.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -143,6 +144,31 @@ TEST_F(SavedState, WhatTheFileCouldNotTakeComesBackFromTheJournal)
     TAppIni file;
     file.SetFileName(path);
     EXPECT_EQ(file.ReadInteger(QStringLiteral("LapsCount"), -1), 2);
+}
+
+// Another program holds the lock: a settings change neither waits for it nor fails; it reaches
+// the file once the lock is free.
+TEST_F(SavedState, ASettingsChangeDoesNotWaitForABusyLock)
+{
+    Run();
+    QStringList shown;
+    Access(*form).ShowError() = [&](const QString& text) { shown << text; };
+    const bool light = ini.ReadBool(QStringLiteral("LightTheme"), true);
+    auto held = std::make_unique<TFileLock>(path + QStringLiteral(".lock"), 0);
+    QElapsedTimer t;
+    t.start();
+    Find<QAction>(*form, "actChangeTheme")->trigger();
+    EXPECT_LT(t.elapsed(), 1000) << "the store's lock wait is 2 s";
+    EXPECT_TRUE(shown.isEmpty());
+    auto stored = [&] {
+        TAppIni file;
+        file.SetFileName(path);
+        return file.ReadBool(QStringLiteral("LightTheme"), light);
+    };
+    EXPECT_EQ(stored(), light);
+    held.reset();
+    EXPECT_TRUE(WaitUntil([&] { return stored() == !light; }, 5000)) << "written once the lock was free";
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SavedState, AResetWatchComesBackClear)
