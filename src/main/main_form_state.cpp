@@ -13,13 +13,14 @@
 #include "main/state_save_schedule.h"
 #include "platform/file_store.h"
 #include "platform/journal_file.h"
-#include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "settings/settings_schema.h"
 
 #include <QAction>
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,41 +33,64 @@ constexpr int JournalWaitMs = 1000;
 // A journal of a million laps is some 46 MB; anything far beyond is not ours.
 constexpr qint64 MaxJournalSize = 512LL * 1024 * 1024;
 
-const QString UtcSuffix = QStringLiteral("Utc");
+struct TStampSettings {
+    const TDateTime* Stamp;
+    const TSetting<double>* Local;
+    const TSetting<double>* Utc;
+};
+
+// In the order the file has always had them.
+std::array<TStampSettings, 3> StampSettings(const TStopwatch& watch)
+{
+    return {{{&watch.StartStamp, &Settings::StartTime, &Settings::StartTimeUtc},
+             {&watch.LapStartStamp, &Settings::StartTimeLap, &Settings::StartTimeLapUtc},
+             {&watch.StopStamp, &Settings::StopTime, &Settings::StopTimeUtc}}};
+}
+
+// The names of the saved stopwatch in the order they are saved; the journal's hash of a state
+// is the hash of their texts.
+template <typename F> void ForEachStateName(qsizetype laps, F&& f)
+{
+    for (const TSettingName* s : {static_cast<const TSettingName*>(&Settings::StartTime),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeUtc),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeLap),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeLapUtc),
+                                  static_cast<const TSettingName*>(&Settings::StopTime),
+                                  static_cast<const TSettingName*>(&Settings::StopTimeUtc),
+                                  static_cast<const TSettingName*>(&Settings::IsClear),
+                                  static_cast<const TSettingName*>(&Settings::IsStopped),
+                                  static_cast<const TSettingName*>(&Settings::LapsCount)})
+        f(s->Name());
+    for (qsizetype i = 0; i < laps; ++i)
+        f(Settings::Lap.Name(static_cast<int>(i)));
+}
 } // namespace
 
 void TMainForm::SaveStopwatchState()
 {
     if (!AppIni)
         return;
-    const QString& p = InstancePrefix();
     {
         // The journal restarts only on a state that truly reached the file.
         TAppIniStrictWrites strict(*AppIni);
         TAppIniUpdate group(*AppIni); // one file write for the whole state
-        TStateHash hash;
-        auto write = [&](const QString& name, const QString& text) {
-            AppIni->WriteString(name, text);
-            hash.Add(name, text);
-        };
-        auto writeStamp = [&](const QString& name, TDateTime stamp) {
+        for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
             // The local stamp comes from the UTC stamp as the file will give it back, so the next
             // save of a restored watch writes the same texts again.
-            double stored = stamp;
-            TAppIni::TextToFloat(TAppIni::FloatToText(stamp), stored);
-            write(p + name, TAppIni::FloatToText(LocalFromUtcStamp(stored)));
-            write(p + name + UtcSuffix, TAppIni::FloatToText(stored));
-        };
-        writeStamp(QStringLiteral("StartTime"), Watch.StartStamp);
-        writeStamp(QStringLiteral("StartTimeLap"), Watch.LapStartStamp);
-        writeStamp(QStringLiteral("StopTime"), Watch.StopStamp);
-        write(p + QStringLiteral("IsClear"), Watch.IsClear ? QStringLiteral("1") : QStringLiteral("0"));
-        write(p + QStringLiteral("IsStopped"),
-              actStart->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"));
-        write(p + QStringLiteral("LapsCount"), QString::number(Watch.Laps.size()));
+            double stored = *stamp;
+            TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
+            local->Write(AppIni, LocalFromUtcStamp(stored));
+            utc->Write(AppIni, stored);
+        }
+        Settings::IsClear.Write(AppIni, Watch.IsClear);
+        Settings::IsStopped.Write(AppIni, actStart->isEnabled());
+        Settings::LapsCount.Write(AppIni, static_cast<int>(Watch.Laps.size()));
         // Laps beyond the count, left by a longer list, stay: the count bounds every read.
         for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-            write(p + QStringLiteral("Lap") + QString::number(i), TAppIni::FloatToText(Watch.Laps[i]));
+            Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
+        TStateHash hash;
+        ForEachStateName(Watch.Laps.size(),
+                         [&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
         FoldJournal(hash.Value());
     }
     // "Data.ini" holds every record now: the journal starts afresh on top of it.
@@ -96,29 +120,19 @@ void TMainForm::FoldJournal(quint64 stateHash)
 
 QString TMainForm::JournalPath() const
 {
-    const QString& p = InstancePrefix();
+    const QString p = InstancePrefix();
     return AppIni->FileName() + (p.isEmpty() ? QString() : QLatin1Char('.') + p) + QStringLiteral(".journal");
 }
 
 quint64 TMainForm::StoredStateHash(int lapsCount) const
 {
-    const QString& p = InstancePrefix();
     TStateHash hash;
-    auto add = [&](const QString& name) {
+    ForEachStateName(lapsCount, [&](const QString& name) {
         if (AppIni->ValueExists(name))
             hash.Add(name, AppIni->ReadString(name, {}));
         else
             hash.AddMissing(name);
-    };
-    for (const char* stamp : {"StartTime", "StartTimeLap", "StopTime"}) {
-        add(p + QLatin1String(stamp));
-        add(p + QLatin1String(stamp) + UtcSuffix);
-    }
-    add(p + QStringLiteral("IsClear"));
-    add(p + QStringLiteral("IsStopped"));
-    add(p + QStringLiteral("LapsCount"));
-    for (int i = 0; i < lapsCount; ++i)
-        add(p + QStringLiteral("Lap") + QString::number(i));
+    });
     return hash.Value();
 }
 
@@ -243,23 +257,21 @@ void TMainForm::LoadStopwatchState()
     // once; the stopwatch starts clear and works on.
     if (!AppIni->LoadError().isEmpty())
         HandleBackgroundError(std::runtime_error(AppIni->LoadError().toStdString()));
-    const QString& p = InstancePrefix();
-    auto stamp = [&](const QString& name) {
-        return TSavedStamp{AppIni->ReadFloat(p + name, NAN), AppIni->ReadFloat(p + name + UtcSuffix, NAN)};
+    auto stamp = [](const TSetting<double>& local, const TSetting<double>& utc) {
+        return TSavedStamp{local.Read(AppIni), utc.Read(AppIni)};
     };
     TSavedStopwatch saved;
-    saved.StartTime = stamp(QStringLiteral("StartTime"));
-    saved.StartTimeLap = stamp(QStringLiteral("StartTimeLap"));
-    saved.StopTime = stamp(QStringLiteral("StopTime"));
-    saved.IsClear = AppIni->ReadBool(p + QStringLiteral("IsClear"), true);
-    saved.IsStopped = AppIni->ReadBool(p + QStringLiteral("IsStopped"), true);
+    saved.StartTime = stamp(Settings::StartTime, Settings::StartTimeUtc);
+    saved.StartTimeLap = stamp(Settings::StartTimeLap, Settings::StartTimeLapUtc);
+    saved.StopTime = stamp(Settings::StopTime, Settings::StopTimeUtc);
+    saved.IsClear = Settings::IsClear.Read(AppIni);
+    saved.IsStopped = Settings::IsStopped.Read(AppIni);
     // A damaged count can neither fail the start-up nor ask for more laps than there are
     // values in the file.
-    const int count =
-        std::clamp(AppIni->ReadInteger(p + QStringLiteral("LapsCount"), 0), 0, AppIni->ValueCount());
+    const int count = std::min(Settings::LapsCount.Read(AppIni), AppIni->ValueCount());
     saved.Laps.reserve(count);
     for (int i = 0; i < count; ++i)
-        saved.Laps.append(AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN));
+        saved.Laps.append(Settings::Lap.Read(AppIni, i));
 
     // The journal holds what happened since "Data.ini" was last written.
     const int replayed = OpenJournal(StoredStateHash(count), saved);
