@@ -1,6 +1,8 @@
-// The saved stopwatch with 10 000 laps on a real "Data.ini": one save (the whole state as one
-// merged, atomic file write) and one load (opening the file and reading the state back into
-// the real main window, offscreen). The counter "writes" is file writes per save.
+// The saved stopwatch with 10^4, 10^5 and 10^6 laps on a real "Data.ini": one save (the whole
+// state as one merged, atomic file write) and one load (opening the file and reading the state
+// back into the real main window, offscreen, its journal replayed). The counter "writes" is file
+// writes per save; "peak_MB" the process's peak resident memory so far (run one size per
+// process, --benchmark_filter=.../1000000, for that size's own peak).
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
@@ -10,9 +12,15 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
-constexpr int Laps = 10000;
+double PeakMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 struct TFixture {
     QTemporaryDir dir;
@@ -22,7 +30,7 @@ struct TFixture {
     TAppIni ini;
     std::unique_ptr<TMainForm> form;
 
-    TFixture()
+    explicit TFixture(int laps)
     {
         SetSoundService(&sound);
         ini.SetFileName(path);
@@ -30,7 +38,7 @@ struct TFixture {
         form = std::make_unique<TMainForm>(clock);
         form->ApplySettings();
         Access(*form).actStartExecute();
-        for (int i = 0; i < Laps; ++i) {
+        for (int i = 0; i < laps; ++i) {
             clock.AdvanceMs(1234);
             Access(*form).Watch().AddLap();
         }
@@ -44,20 +52,28 @@ struct TFixture {
     }
 };
 
-void BM_SaveStateWith10000Laps(benchmark::State& state)
+void BM_SaveState(benchmark::State& state)
 {
-    TFixture f;
+    TFixture f(static_cast<int>(state.range(0)));
     const quint64 before = f.ini.FileWrites();
     for (auto _ : state)
         Access(*f.form).SaveStopwatchState();
     state.counters["writes"] =
         static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = PeakMb();
 }
-BENCHMARK(BM_SaveStateWith10000Laps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveState)
+    ->ArgName("laps")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-void BM_LoadStateWith10000Laps(benchmark::State& state)
+void BM_LoadState(benchmark::State& state)
 {
-    TFixture f;
+    const int laps = static_cast<int>(state.range(0));
+    TFixture f(laps);
     Access(*f.form).SaveStopwatchState();
     for (auto _ : state) {
         TAppIni reopened; // what a new start reads: the file, then the state
@@ -66,15 +82,22 @@ void BM_LoadStateWith10000Laps(benchmark::State& state)
         Access(*f.form).Watch().Laps.clear();
         Access(*f.form).LoadStopwatchState();
         AppIni = &f.ini;
-        if (Access(*f.form).Watch().Laps.size() != Laps)
+        if (Access(*f.form).Watch().Laps.size() != laps)
             state.SkipWithError("laps lost");
     }
+    state.counters["peak_MB"] = PeakMb();
 }
-BENCHMARK(BM_LoadStateWith10000Laps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadState)
+    ->ArgName("laps")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_WriteOneValueInto10000(benchmark::State& state)
 {
-    TFixture f;
+    TFixture f(10000);
     Access(*f.form).SaveStopwatchState();
     int i = 0;
     for (auto _ : state)

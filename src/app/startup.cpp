@@ -93,6 +93,8 @@ int CloseOtherCopies()
 
 int RunProgram(int argc, char** argv)
 {
+    // Before anything can write a message: a closed standard error must not end the program.
+    IgnoreBrokenPipes();
     // Where both X11 and Wayland exist, windows can only place themselves under X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -132,10 +132,24 @@ void TStopwatch::TakeLaps(const QList<double>& laps)
         std::sort(Laps.begin(), Laps.end());
 }
 
+void TStopwatch::TakeSavedLaps(const QList<double>& laps)
+{
+    Laps.clear();
+    Laps.reserve(laps.size());
+    // Laps this program recorded stay as recorded, in their order: a clock set back while
+    // running gives laps below the one before them, or below zero. Only a value that cannot
+    // have come from it (no number, beyond any date) is left out.
+    std::copy_if(laps.begin(), laps.end(), std::back_inserter(Laps),
+                 [](double lap) { return std::isfinite(lap) && std::abs(lap) < LastStamp - FirstStamp; });
+}
+
 bool TStopwatch::LoadSaved(const TSavedStopwatch& saved)
 {
     const TDateTime now = NowStamp.load();
     const bool running = !saved.IsStopped;
+    const bool damaged = !IsPlausibleStamp(saved.StartTime.Local) ||
+                         !IsPlausibleStamp(saved.StartTimeLap.Local) ||
+                         !IsPlausibleStamp(saved.StopTime.Local);
     auto readings = [&](const TSavedStamp& stamp) -> QList<TDateTime> {
         if (!IsPlausibleStamp(stamp.Local))
             return {now};
@@ -147,15 +161,18 @@ bool TStopwatch::LoadSaved(const TSavedStopwatch& saved)
     IsClear = saved.IsClear;
     if (IsClear)
         s = {now, now, now};
+    // The stamps are the program's own, whatever order a change of the clock left them in: a
+    // restart shows what the program showed before it. Only where one of them could not be read
+    // (it now stands for the load) are the others brought into an order around it.
     if (running) {
-        // A start after now (the clock was set back since) counts from now; the stop of a
-        // running watch is an older event and only saved again.
-        if (Before(now, s.start))
-            s.start = now;
-        if (Before(s.lapStart, s.start))
-            s.lapStart = s.start;
-        else if (Before(now, s.lapStart))
-            s.lapStart = now;
+        if (damaged && !IsClear) {
+            if (Before(now, s.start))
+                s.start = now;
+            if (Before(s.lapStart, s.start))
+                s.lapStart = s.start;
+            else if (Before(now, s.lapStart))
+                s.lapStart = now;
+        }
         StartStamp = s.start;
         LapStartStamp = s.lapStart;
         StopStamp = s.stop;
@@ -163,18 +180,20 @@ bool TStopwatch::LoadSaved(const TSavedStopwatch& saved)
         resumeAsRead_ = !IsClear;
     } else {
         // The frozen total and lap stay; the time since the stop, closed time included, is
-        // left out. Stamps out of order freeze at a total of zero and a lap within the total.
-        const TDateTime stop = Before(s.stop, s.start) ? s.start : s.stop;
-        const TDateTime lapStart = Before(s.lapStart, s.start) ? s.start
-                                   : Before(stop, s.lapStart)  ? stop
-                                                               : s.lapStart;
+        // left out.
+        TDateTime stop = s.stop;
+        TDateTime lapStart = s.lapStart;
+        if (damaged && !IsClear) {
+            stop = Before(s.stop, s.start) ? s.start : s.stop;
+            lapStart = Before(s.lapStart, s.start) ? s.start : Before(stop, s.lapStart) ? stop : s.lapStart;
+        }
         const double sinceStop = now - stop;
         StartStamp = s.start + sinceStop;
         LapStartStamp = lapStart + sinceStop;
         StopStamp = now;
         resumeAsRead_ = false;
     }
-    TakeLaps(saved.Laps);
+    TakeSavedLaps(saved.Laps);
     return running;
 }
 

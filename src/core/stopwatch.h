@@ -82,9 +82,10 @@ public:
     // Takes over a saved stopwatch at NowStamp; call while stopped. A stopped one comes back
     // at its frozen total and lap, the time since the stop left out. True when it was running:
     // the caller then starts it, and that start keeps the stamps as read, so the time the
-    // program was closed counts. Whatever was read, start <= lap start <= now (and <= stop
-    // when stopped) and the laps are in order; a stamp that is no date reads as NowStamp, a
-    // lap that is no duration is left out.
+    // program was closed counts. The stamps and laps are the program's own: whatever order a
+    // change of the clock left them in, they are kept, and the laps keep their order. Only
+    // what cannot have come from the program is repaired: a stamp that is no date reads as
+    // NowStamp and the others are put in order around it; a lap that is no duration is left out.
     bool LoadSaved(const TSavedStopwatch& saved);
     // Replaces the results by loaded ones, stopped at NowStamp: the total and the lap in
     // progress as given (the lap at most the total), the laps in order. When the total or the
@@ -94,9 +95,12 @@ public:
     const IClock& Clock() const { return clock_; }
 
 private:
+    // Laps of a results file: damaged ones left out, the rest put in order.
     void TakeLaps(const QList<double>& laps);
     // NowStamp := at, settled between floor (the stamp the state last changed at) and now.
     TDateTime Settle(TDateTime at, TDateTime floor);
+    // Laps the program saved: only values that are no duration left out.
+    void TakeSavedLaps(const QList<double>& laps);
 
     const IClock& clock_;
     // The next start resumes a saved running watch: its stamps stay as read.

@@ -9,6 +9,7 @@
 #include "main/splitter_bar.h"
 #include "main/state_save_schedule.h"
 #include "main/tracking_tip.h"
+#include "platform/journal_file.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_theme.h"
@@ -346,7 +347,11 @@ void TMainForm::CreateControls()
         .IsLightTheme = [this] { return IsLightTheme(); },
         .Theme = []() -> const TVhTheme& { return VhTheme; },
         .ButtonImages = [this] { return ButtonImages; },
-        .DeleteLap = [this](int k) { Watch.DeleteLap(k); },
+        .DeleteLap =
+            [this](int k) {
+                if (Watch.DeleteLap(k))
+                    NoteLapDeleted(k);
+            },
         .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
         .ActionStatesChanged = [this] { UpdateActionStates(); },
     });
@@ -360,6 +365,7 @@ void TMainForm::CreateControls()
 
 void TMainForm::RestartSaveResults()
 {
+    NoteStateChange();
     saveSchedule_->Changed();
 }
 

@@ -22,6 +22,7 @@
 #include "main/readout_label.h"
 #include "shared/vh_forms.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -45,6 +46,7 @@ class TLapsView;
 
 class TSplitterBar;
 class TStateSaveSchedule;
+class TJournalFile;
 class TAppEvents;
 class TTrackingTip;
 class TRemoteControl;
@@ -365,6 +367,29 @@ private:
     void ConnectStateSaving();
     // The saves at the end wait only briefly for a busy lock.
     void PrepareFinalSave();
+    // Settings writes that find the lock busy wait in the store and are retried by a timer.
+    void DeferBusySettingsWrites();
+    void RetrySettingsWrite();
+    // The saves of the destructor: the state, then the settings. A failure is said once on
+    // standard error, with what it truly costs.
+    void FinalSave();
+    // A change of the stopwatch that must reach the disk (restarts the deferred save).
+    void NoteStateChange();
+    // What an ending save's failure costs the user, for its message.
+    QString LossAfterFailedSave() const;
+    // The journal beside "Data.ini" (core/state_journal.h): every change is appended at once
+    // and folded into "Data.ini" by the next save.
+    QString JournalPath() const;
+    // The hash of this copy's saved stopwatch as "Data.ini" holds it now.
+    quint64 StoredStateHash(int lapsCount) const;
+    // Replays the journal over what "Data.ini" gave and opens it for appending; the number of
+    // records replayed.
+    int OpenJournal(quint64 storedHash, TSavedStopwatch& saved);
+    // Records that "Data.ini" is about to hold the state of this hash.
+    void FoldJournal(quint64 stateHash);
+    void NoteLapDeleted(int lapIndex);
+    // The next change replaced the laps (loaded results).
+    void NoteLapsReplaced();
 
     void tbAddClick();
     void miStayOnTopClick();
@@ -401,6 +426,16 @@ private:
     // Set in the destructor so that an update handed over late does nothing.
     bool destroying_ = false;
     TStateSaveSchedule* saveSchedule_ = nullptr;
+    // The first change since the stopwatch was last saved (0: all saved), and whether laps
+    // were taken since.
+    TDateTime unsavedSince_ = 0;
+    bool lapsUnsaved_ = false;
+    qsizetype lapsSeen_ = 0;
+    bool lapsReplaced_ = false;
+    std::unique_ptr<TJournalFile> journal_;
+    quint64 pendingFold_ = 0; // the fold recorded since the journal's last fresh start
+    QTimer* settingsRetry_ = nullptr;
+    QElapsedTimer settingsBusySince_;
     QString lastSaveError_;
     quint64 writesAtLastSaveError_ = 0;
     bool settingRunning_ = false;

@@ -185,9 +185,9 @@ void TMainForm::ReportSaveError(const std::exception& error)
     lastSaveError_ = message;
     writesAtLastSaveError_ = writes;
     if (repeat) {
+        // Said once until a write succeeds; the log keeps every repeat.
         if (DebugMode)
             WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true, TLogSync::Now);
-        std::fprintf(stderr, "tickwell: %s\n", message.trimmed().toLocal8Bit().constData());
         return;
     }
     // Whoever started the program from a terminal reads it there too (the box may be gone).

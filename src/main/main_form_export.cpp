@@ -269,6 +269,7 @@ void TMainForm::LoadResultsText()
     UpdateActionStates();
     UpdateDisplay(false);
     RefitReadouts();
+    NoteLapsReplaced();
     RestartSaveResults();
 }
 

@@ -9,6 +9,8 @@
 #include "main/remote_control.h"
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
+#include "platform/file_store.h"
+#include "platform/journal_file.h"
 #include "settings/settings_schema.h"
 #include "shared/vh_lib.h"
 #include "shared/window_placement.h"
@@ -158,6 +160,7 @@ void TMainForm::ApplySettings()
     UpdateToolbarThresholds();
     // The desktop announces changes of its colour scheme and contrast; follow them live.
     DesktopTheme().SetChangedHandler([this] { RefreshSystemSettings(); });
+    DeferBusySettingsWrites();
 }
 
 void TMainForm::showEvent(QShowEvent* e)
@@ -196,17 +199,8 @@ TMainForm::~TMainForm()
         aeMain->SetHooks({});
     if (RefreshThread)
         RefreshThread->StopThread();
-    // The final saves must not stop the shut-down, nor wait on a person or long on a busy lock:
-    // an error is logged and written to standard error. The saved stopwatch state is written
-    // first; a failure there skips the settings.
-    PrepareFinalSave();
-    try {
-        SaveStopwatchState();
-        tmrLazySaveSettingsTimer();
-    } catch (const std::exception& e) {
-        aeMainException(e);
-    } catch (...) {
-    }
+    FinalSave();
+    journal_.reset(); // what is queued reaches the disk first
     SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();
@@ -226,9 +220,15 @@ void TMainForm::tmrLazySaveSettingsTimer()
         // The user's choice, not what a short window left of it.
         Settings::LapsHeight.Write(AppIni, WantedLapsHeight());
     } catch (const std::exception& e) {
-        // The next save tries again; at the end there is none.
-        if (Terminating)
-            aeMainException(e);
+        // The next save tries again; at the end there is none, and the message says so.
+        if (Terminating) {
+            const auto* file = dynamic_cast<const EFileError*>(&e);
+            aeMainException(std::runtime_error(
+                QStringLiteral(" The window's place and options could not be saved (%1).")
+                    .arg(file && !file->Reason().isEmpty() ? file->Reason()
+                                                           : QString::fromUtf8(e.what()).trimmed())
+                    .toStdString()));
+        }
     }
 }
 

@@ -9,10 +9,15 @@
 // damage means. Laps are durations and need neither.
 #include "main/main_form.h"
 
+#include "core/state_journal.h"
 #include "main/state_save_schedule.h"
+#include "platform/file_store.h"
+#include "platform/journal_file.h"
+#include "settings/instance.h"
 #include "settings/settings_schema.h"
 
 #include <QAction>
+#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -23,6 +28,10 @@ namespace {
 // The final save at the end may wait a little for another copy, not for a program that
 // keeps the lock: ending must not hang.
 constexpr int FinalSaveLockWaitMs = 300;
+// How long a save waits for the journal to reach the disk before "Data.ini" is written.
+constexpr int JournalWaitMs = 1000;
+// A journal of a million laps is some 46 MB; anything far beyond is not ours.
+constexpr qint64 MaxJournalSize = 512LL * 1024 * 1024;
 
 struct TStampSettings {
     const TDateTime* Stamp;
@@ -37,27 +46,207 @@ std::array<TStampSettings, 3> StampSettings(const TStopwatch& watch)
              {&watch.LapStartStamp, &Settings::StartTimeLap, &Settings::StartTimeLapUtc},
              {&watch.StopStamp, &Settings::StopTime, &Settings::StopTimeUtc}}};
 }
+
+// The names of the saved stopwatch in the order they are saved; the journal's hash of a state
+// is the hash of their texts.
+template <typename F> void ForEachStateName(qsizetype laps, F&& f)
+{
+    for (const TSettingName* s : {static_cast<const TSettingName*>(&Settings::StartTime),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeUtc),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeLap),
+                                  static_cast<const TSettingName*>(&Settings::StartTimeLapUtc),
+                                  static_cast<const TSettingName*>(&Settings::StopTime),
+                                  static_cast<const TSettingName*>(&Settings::StopTimeUtc),
+                                  static_cast<const TSettingName*>(&Settings::IsClear),
+                                  static_cast<const TSettingName*>(&Settings::IsStopped),
+                                  static_cast<const TSettingName*>(&Settings::LapsCount)})
+        f(s->Name());
+    for (qsizetype i = 0; i < laps; ++i)
+        f(Settings::Lap.Name(static_cast<int>(i)));
+}
 } // namespace
 
 void TMainForm::SaveStopwatchState()
 {
     if (!AppIni)
         return;
-    TAppIniUpdate group(*AppIni); // one file write for the whole state
-    for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
-        // The local stamp comes from the UTC stamp as the file will give it back, so the next
-        // save of a restored watch writes the same texts again.
-        double stored = *stamp;
-        TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
-        local->Write(AppIni, LocalFromUtcStamp(stored));
-        utc->Write(AppIni, stored);
+    {
+        // The journal restarts only on a state that truly reached the file.
+        TAppIniStrictWrites strict(*AppIni);
+        TAppIniUpdate group(*AppIni); // one file write for the whole state
+        for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
+            // The local stamp comes from the UTC stamp as the file will give it back, so the next
+            // save of a restored watch writes the same texts again.
+            double stored = *stamp;
+            TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
+            local->Write(AppIni, LocalFromUtcStamp(stored));
+            utc->Write(AppIni, stored);
+        }
+        Settings::IsClear.Write(AppIni, Watch.IsClear);
+        Settings::IsStopped.Write(AppIni, actStart->isEnabled());
+        Settings::LapsCount.Write(AppIni, static_cast<int>(Watch.Laps.size()));
+        // Laps beyond the count, left by a longer list, stay: the count bounds every read.
+        for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
+            Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
+        TStateHash hash;
+        ForEachStateName(Watch.Laps.size(),
+                         [&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
+        FoldJournal(hash.Value());
     }
-    Settings::IsClear.Write(AppIni, Watch.IsClear);
-    Settings::IsStopped.Write(AppIni, actStart->isEnabled());
-    Settings::LapsCount.Write(AppIni, static_cast<int>(Watch.Laps.size()));
-    // Laps beyond the count, left by a longer list, stay: the count bounds every read.
-    for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-        Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
+    // "Data.ini" holds every record now: the journal starts afresh on top of it.
+    if (journal_) {
+        journal_->Restart(EncodeJournalHeader(pendingFold_));
+        pendingFold_ = 0;
+    }
+    unsavedSince_ = 0;
+    lapsUnsaved_ = false;
+}
+
+void TMainForm::FoldJournal(quint64 stateHash)
+{
+    if (!journal_)
+        return;
+    // Said before "Data.ini" may hold it: a crash between that write and the journal's fresh
+    // start then shows which records the file holds already.
+    if (stateHash != pendingFold_) {
+        TJournalRecord fold;
+        fold.Op = TJournalOp::Fold;
+        fold.FoldHash = stateHash;
+        journal_->Append(EncodeJournalRecord(fold));
+        pendingFold_ = stateHash;
+    }
+    journal_->Flush(JournalWaitMs);
+}
+
+QString TMainForm::JournalPath() const
+{
+    const QString p = InstancePrefix();
+    return AppIni->FileName() + (p.isEmpty() ? QString() : QLatin1Char('.') + p) + QStringLiteral(".journal");
+}
+
+quint64 TMainForm::StoredStateHash(int lapsCount) const
+{
+    TStateHash hash;
+    ForEachStateName(lapsCount, [&](const QString& name) {
+        if (AppIni->ValueExists(name))
+            hash.Add(name, AppIni->ReadString(name, {}));
+        else
+            hash.AddMissing(name);
+    });
+    return hash.Value();
+}
+
+int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
+{
+    if (!AppIni || AppIni->FileName().isEmpty())
+        return 0;
+    const QString path = JournalPath();
+    QByteArray bytes;
+    try {
+        ReadWholeFile(path, bytes, MaxJournalSize);
+    } catch (const EFileError& e) {
+        HandleBackgroundError(e);
+    }
+    const TJournal journal = DecodeJournal(bytes);
+    const int replayed = ReplayJournal(journal, storedHash, saved);
+    // A journal that belongs to this "Data.ini" goes on; any other starts afresh on top of it.
+    const bool belongs = journal.Valid && (replayed > 0 || journal.BaseHash == storedHash);
+    journal_ = std::make_unique<TJournalFile>(
+        path, EncodeJournalHeader(storedHash), belongs ? journal.ValidBytes : 0,
+        [this](const QString& error) {
+            QMetaObject::invokeMethod(
+                this, [this, error] { ReportSaveError(std::runtime_error(error.toStdString())); },
+                Qt::QueuedConnection);
+        });
+    pendingFold_ = 0;
+    return replayed;
+}
+
+void TMainForm::NoteLapDeleted(int lapIndex)
+{
+    if (unsavedSince_ == 0)
+        unsavedSince_ = Watch.Clock().Now();
+    lapsSeen_ = Watch.Laps.size();
+    if (!journal_)
+        return;
+    TJournalRecord r;
+    r.Op = TJournalOp::DeleteLap;
+    r.State = {Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp, Watch.IsClear, actStart->isEnabled()};
+    r.Count = static_cast<quint32>(Watch.Laps.size());
+    r.Index = static_cast<quint32>(lapIndex);
+    journal_->Append(EncodeJournalRecord(r));
+}
+
+void TMainForm::NoteLapsReplaced()
+{
+    lapsReplaced_ = true;
+}
+
+void TMainForm::NoteStateChange()
+{
+    if (unsavedSince_ == 0)
+        unsavedSince_ = Watch.Clock().Now();
+    const qsizetype n = Watch.Laps.size();
+    if (n > lapsSeen_)
+        lapsUnsaved_ = true;
+    if (journal_) {
+        // Every change but a deletion comes here; the laps tell which it was.
+        TJournalRecord r;
+        r.State = {Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp, Watch.IsClear,
+                   actStart->isEnabled()};
+        r.Count = static_cast<quint32>(n);
+        if (!lapsReplaced_ && n == lapsSeen_ + 1) {
+            r.Op = TJournalOp::Lap;
+            r.Value = Watch.Laps.last();
+        } else if (!lapsReplaced_ && (n == lapsSeen_ || n == 0)) {
+            r.Op = TJournalOp::State;
+        } else {
+            r.Op = TJournalOp::ReplaceLaps;
+            r.Laps = Watch.Laps;
+        }
+        journal_->Append(EncodeJournalRecord(r));
+    }
+    lapsReplaced_ = false;
+    lapsSeen_ = n;
+}
+
+QString TMainForm::LossAfterFailedSave() const
+{
+    if (unsavedSince_ == 0)
+        return QStringLiteral("nothing of the stopwatch is lost");
+    const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(unsavedSince_))
+                              .toLocalTime()
+                              .toString(QStringLiteral("HH:mm:ss"));
+    return (lapsUnsaved_ ? QStringLiteral("laps since %1 are lost")
+                         : QStringLiteral("changes since %1 are lost"))
+        .arg(since);
+}
+
+void TMainForm::FinalSave()
+{
+    // The final saves must not stop the shut-down, nor wait on a person or long on a busy lock.
+    // The saved stopwatch state is written first; a failure there skips the settings.
+    PrepareFinalSave();
+    try {
+        SaveStopwatchState();
+    } catch (const std::exception& e) {
+        const auto* file = dynamic_cast<const EFileError*>(&e);
+        const QString reason =
+            file && !file->Reason().isEmpty() ? file->Reason() : QString::fromUtf8(e.what()).trimmed();
+        // What the journal holds is not lost: the next start replays it.
+        const QString cost =
+            journal_ && journal_->Flush(JournalWaitMs)
+                ? QStringLiteral("the stopwatch is kept in \"%1\" and comes back at the next start")
+                      .arg(journal_->Path())
+                : LossAfterFailedSave();
+        aeMainException(std::runtime_error(QStringLiteral(" \"%1\" could not be saved; %2 (%3).")
+                                               .arg(AppIni->FileName(), cost, reason)
+                                               .toStdString()));
+        return;
+    } catch (...) {
+        return;
+    }
+    tmrLazySaveSettingsTimer();
 }
 
 void TMainForm::LoadStopwatchState()
@@ -84,8 +273,13 @@ void TMainForm::LoadStopwatchState()
     for (int i = 0; i < count; ++i)
         saved.Laps.append(Settings::Lap.Read(AppIni, i));
 
+    // The journal holds what happened since "Data.ini" was last written.
+    const int replayed = OpenJournal(StoredStateHash(count), saved);
     const bool running = Watch.LoadSaved(saved);
+    lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();
+    if (replayed > 0 && saveSchedule_)
+        saveSchedule_->Changed(); // folded into "Data.ini" with the next save
     if (running)
         SetRunning(true);
     UpdateActionStates();
@@ -118,6 +312,49 @@ void TMainForm::ConnectStateSaving()
 
 void TMainForm::PrepareFinalSave()
 {
-    if (AppIni)
-        AppIni->SetLockWait(FinalSaveLockWaitMs);
+    if (!AppIni)
+        return;
+    AppIni->SetLockWait(FinalSaveLockWaitMs);
+    // At the end nobody writes later: a busy lock fails the write and is said.
+    AppIni->SetBusyWritesDeferred({});
+    if (settingsRetry_)
+        settingsRetry_->stop();
+}
+
+void TMainForm::DeferBusySettingsWrites()
+{
+    if (!AppIni)
+        return;
+    // From here on the window's thread never waits for another program's lock: a settings
+    // write that finds it busy stays pending and is tried again every RetryMs; the user hears
+    // of it once it stayed busy for BusyPatienceMs, as with the stopwatch's own save.
+    settingsRetry_ = new QTimer(this);
+    settingsRetry_->setSingleShot(true);
+    settingsRetry_->setInterval(TStateSaveSchedule::RetryMs);
+    connect(settingsRetry_, &QTimer::timeout, this, &TMainForm::RetrySettingsWrite);
+    AppIni->SetLockWait(0);
+    AppIni->SetBusyWritesDeferred([this] {
+        if (!settingsBusySince_.isValid())
+            settingsBusySince_.start();
+        if (!settingsRetry_->isActive())
+            settingsRetry_->start();
+    });
+}
+
+void TMainForm::RetrySettingsWrite()
+{
+    if (!AppIni)
+        return;
+    try {
+        TAppIniStrictWrites strict(*AppIni);
+        AppIni->WritePending();
+        settingsBusySince_.invalidate();
+    } catch (const ELockBusy& e) {
+        settingsRetry_->start();
+        if (settingsBusySince_.elapsed() >= TStateSaveSchedule::BusyPatienceMs)
+            ReportSaveError(e);
+    } catch (const std::exception& e) {
+        settingsBusySince_.invalidate();
+        ReportSaveError(e);
+    }
 }

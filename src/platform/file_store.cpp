@@ -127,8 +127,8 @@ TFileLock::TFileLock(const QString& lockPath, int waitMs)
                 Fail(QStringLiteral("Cannot lock"), lockPath, error);
             throw ELockBusy(QStringLiteral(" Cannot save %1: another program keeps it locked. "
                                            "The values are kept and saved once it lets go.")
-                                .arg(Shown(LockedFile(lockPath)))
-                                .toStdString());
+                                .arg(Shown(LockedFile(lockPath))),
+                            QStringLiteral("another program keeps it locked"));
         }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pauseMs, deadline.remainingTime() + 1)));
         pauseMs = std::min(pauseMs * 2, 20);

@@ -47,6 +47,8 @@ struct TAppIni::Impl {
     QByteArray docBytes;
     QString loadError;
     int lockWaitMs = DefaultLockWaitMs;
+    std::function<void()> onBusy;
+    int strictDepth = 0;
     QString documentsFolder, soundsFolder, tempFolder;
 
     void Note(const QString& name, std::optional<QString> value)
@@ -84,7 +86,15 @@ struct TAppIni::Impl {
             ForgetChanges();
             return;
         }
-        TFileLock lock(LockName(), lockWaitMs);
+        std::optional<TFileLock> lock;
+        try {
+            lock.emplace(LockName(), lockWaitMs);
+        } catch (const ELockBusy&) {
+            if (!onBusy || strictDepth > 0)
+                throw;
+            onBusy(); // the changes stay pending for the owner's next try
+            return;
+        }
         QByteArray bytes;
         const bool exists = ReadWholeFile(fileName, bytes);
         if (!exists || bytes == docBytes) {
@@ -199,6 +209,27 @@ int TAppIni::LockWait() const
 bool TAppIni::HasPendingChanges() const
 {
     return !d->changes.isEmpty();
+}
+
+void TAppIni::SetBusyWritesDeferred(std::function<void()> onBusy)
+{
+    d->onBusy = std::move(onBusy);
+}
+
+void TAppIni::WritePending()
+{
+    if (d->updateDepth == 0 && !d->changes.isEmpty())
+        d->Flush();
+}
+
+TAppIniStrictWrites::TAppIniStrictWrites(TAppIni& ini) : ini_(ini)
+{
+    ++ini_.d->strictDepth;
+}
+
+TAppIniStrictWrites::~TAppIniStrictWrites()
+{
+    --ini_.d->strictDepth;
 }
 
 bool TAppIni::ValueExists(const QString& name) const

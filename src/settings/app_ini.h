@@ -41,6 +41,12 @@ public:
     void SetLockWait(int ms);
     int LockWait() const;
     bool HasPendingChanges() const;
+    // While set, a write that finds the lock busy does not fail: its changes stay pending,
+    // onBusy is told (its owner writes them later, WritePending), and the caller goes on. Writes
+    // inside a TAppIniStrictWrites scope fail as usual. Empty: every busy lock fails the write.
+    void SetBusyWritesDeferred(std::function<void()> onBusy);
+    // Writes the pending changes now (nothing when there are none); fails as any write does.
+    void WritePending();
 
     bool ValueExists(const QString& name) const;
     // Removes the name from memory; the file loses it with the next write.
@@ -90,6 +96,7 @@ public:
     static bool TextToInteger(const QString& text, int& value);
 
 private:
+    friend class TAppIniStrictWrites;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -115,6 +122,19 @@ public:
 private:
     TAppIni& ini_;
     int uncaught_;
+};
+
+// Writes of a scope that must know whether they reached the file (the saved stopwatch): a busy
+// lock fails them even while busy writes are deferred.
+class TAppIniStrictWrites {
+public:
+    explicit TAppIniStrictWrites(TAppIni& ini);
+    ~TAppIniStrictWrites();
+    TAppIniStrictWrites(const TAppIniStrictWrites&) = delete;
+    TAppIniStrictWrites& operator=(const TAppIniStrictWrites&) = delete;
+
+private:
+    TAppIni& ini_;
 };
 
 // Sets the store's lock wait for a scope (0: a write that finds the lock busy fails at once).

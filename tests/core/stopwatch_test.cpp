@@ -235,7 +235,7 @@ void PrintTo(const SavedCase& c, std::ostream* os)
 
 class LoadSaved : public Fixture, public ::testing::WithParamInterface<SavedCase> {};
 
-TEST_P(LoadSaved, ComesBackAsSavedWithItsStampsInOrder)
+TEST_P(LoadSaved, ComesBackAsSaved)
 {
     const SavedCase& c = GetParam();
     const TDateTime now = w.NowStamp.load();
@@ -256,9 +256,6 @@ TEST_P(LoadSaved, ComesBackAsSavedWithItsStampsInOrder)
         laps << Ms(l);
     EXPECT_EQ(laps, c.laps);
     EXPECT_EQ(w.IsClear, c.clear && c.stopped);
-    // Whatever was read, the stamps end in order.
-    EXPECT_LE(Ms(w.StartStamp - w.LapStartStamp), 0);
-    EXPECT_LE(Ms(w.LapStartStamp - w.NowStamp.load()), 0);
     if (!running) {
         EXPECT_EQ(Ms(w.StopStamp - w.NowStamp.load()), 0) << "a stopped watch is stopped at the load";
     }
@@ -292,9 +289,18 @@ INSTANTIATE_TEST_SUITE_P(
         SavedCase{"clear_comes_back_at_zero", true, true, -5000, -5000, -1000, {}, 0, 0, {}},
         SavedCase{"clear_but_running_starts_from_zero", true, false, -5000, -5000, -1000, {}, 0, 0, {}},
         SavedCase{"missing_stamps_read_as_the_load", false, true, Missing, Missing, Missing, {}, 0, 0, {}},
-        SavedCase{
-            "stopped_before_its_start_freezes_at_zero", false, true, -10'000, -10'000, -20'000, {}, 0, 0, {}},
-        SavedCase{"lap_start_after_the_stop_keeps_the_lap_within_the_total",
+        // A clock set back while the watch ran leaves its stamps out of order; they are its own.
+        SavedCase{"stopped_before_its_start_keeps_its_total",
+                  false,
+                  true,
+                  -10'000,
+                  -10'000,
+                  -20'000,
+                  {},
+                  -10'000,
+                  -10'000,
+                  {}},
+        SavedCase{"lap_start_after_the_stop_keeps_its_lap",
                   false,
                   true,
                   -60'000,
@@ -302,9 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                   -30'000,
                   {},
                   30'000,
-                  0,
+                  -25'000,
                   {}},
-        SavedCase{"lap_start_before_the_start_is_the_whole_total",
+        SavedCase{"lap_start_before_the_start_keeps_its_lap",
                   false,
                   true,
                   -60'000,
@@ -312,19 +318,19 @@ INSTANTIATE_TEST_SUITE_P(
                   -30'000,
                   {},
                   30'000,
-                  30'000,
+                  60'000,
                   {}},
-        SavedCase{"running_from_a_start_ahead_of_the_clock_counts_from_the_load",
+        SavedCase{"running_from_a_start_ahead_of_the_clock_counts_on_from_it",
                   false,
                   false,
                   Hour,
                   Hour,
                   Hour,
                   {},
-                  StartUpMs,
-                  StartUpMs,
+                  -Hour + StartUpMs,
+                  -Hour + StartUpMs,
                   {}},
-        SavedCase{"running_with_a_lap_start_ahead_of_the_clock_starts_the_lap_at_the_load",
+        SavedCase{"running_with_a_lap_start_ahead_of_the_clock_keeps_it",
                   false,
                   false,
                   -60'000,
@@ -332,9 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                   -90'000,
                   {},
                   60'000 + StartUpMs,
-                  StartUpMs,
+                  -10'000 + StartUpMs,
                   {}},
-        SavedCase{"laps_are_put_in_order_and_damaged_ones_left_out",
+        SavedCase{"laps_keep_their_order_and_only_damaged_ones_are_left_out",
                   false,
                   true,
                   -10'000,
@@ -343,7 +349,102 @@ INSTANTIATE_TEST_SUITE_P(
                   {3000, NaN, 1000, -500, 1e300, 0},
                   10'000,
                   10'000,
-                  {0, 1000, 3000}}),
+                  {3000, 1000, -500, 0}},
+        // A stamp that is no date stands for the load; the others are put in order around it.
+        SavedCase{"a_missing_start_of_a_stopped_watch_freezes_at_zero",
+                  false,
+                  true,
+                  Missing,
+                  -5'000,
+                  -20'000,
+                  {},
+                  0,
+                  0,
+                  {}},
+        SavedCase{"a_missing_lap_start_of_a_running_watch_starts_the_lap_at_the_load",
+                  false,
+                  false,
+                  -60'000,
+                  Missing,
+                  -90'000,
+                  {},
+                  60'000 + StartUpMs,
+                  StartUpMs,
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the clock changed while the watch ran or stood ---------------------------------------------
+
+struct ClockChangeCase {
+    const char* name;
+    qint64 changeMs;   // how far the clock is set (negative: back)
+    bool whileRunning; // between two laps; else after the stop, or while the program is closed
+    bool stopped;      // stopped before the program ends
+};
+void PrintTo(const ClockChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClockChange : public Fixture, public ::testing::WithParamInterface<ClockChangeCase> {};
+
+// A restart shows what the program showed before it: the watch that ran on without a restart is
+// the measure, whatever the clock did.
+TEST_P(ClockChange, ARestartKeepsEveryLapTheTotalAndTheLap)
+{
+    const ClockChangeCase& c = GetParam();
+    w.BeginRun();
+    Pass(10'000);
+    w.AddLap();
+    Pass(5'000);
+    if (c.whileRunning)
+        clock.AdvanceMs(c.changeMs);
+    Pass(3'000);
+    w.AddLap();
+    Pass(2'000);
+    w.AddLap();
+    Pass(4'000);
+    if (c.stopped)
+        w.EndRun();
+    if (!c.whileRunning)
+        clock.AdvanceMs(c.changeMs);
+    const TSavedStopwatch saved{
+        Saved(w.StartStamp), Saved(w.LapStartStamp), Saved(w.StopStamp), false, c.stopped, w.Laps};
+    const QList<double> recorded = w.Laps;
+
+    clock.AdvanceMs(60'000); // closed for a minute
+    TStopwatch next{clock};
+    EXPECT_EQ(next.LoadSaved(saved), !c.stopped);
+    if (!c.stopped) {
+        next.BeginRun();
+        w.StampNow();
+    }
+    EXPECT_EQ(next.Laps, recorded) << "every lap, in its order, with its duration";
+    EXPECT_EQ(Ms(next.Total()), Ms(w.Total()));
+    EXPECT_EQ(Ms(next.LapTime()), Ms(w.LapTime()));
+    if (c.stopped) {
+        // Started again, it counts on from the frozen values.
+        next.BeginRun();
+        clock.AdvanceMs(1'000);
+        next.StampNow();
+        EXPECT_EQ(Ms(next.Total()), Ms(w.Total()) + 1'000);
+    }
+}
+
+constexpr qint64 Day = 24 * Hour;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopwatch, ClockChange,
+    ::testing::Values(ClockChangeCase{"back_an_hour_while_running_then_stopped", -Hour, true, true},
+                      ClockChangeCase{"back_an_hour_while_running_and_still_running", -Hour, true, false},
+                      ClockChangeCase{"forward_an_hour_while_running_then_stopped", Hour, true, true},
+                      ClockChangeCase{"forward_an_hour_while_running_and_still_running", Hour, true, false},
+                      ClockChangeCase{"back_a_day_while_running_then_stopped", -Day, true, true},
+                      ClockChangeCase{"back_a_day_while_running_and_still_running", -Day, true, false},
+                      ClockChangeCase{"back_an_hour_while_stopped", -Hour, false, true},
+                      ClockChangeCase{"forward_an_hour_while_stopped", Hour, false, true},
+                      ClockChangeCase{"back_an_hour_while_closed_running", -Hour, false, false},
+                      ClockChangeCase{"forward_a_day_while_closed_running", Day, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StopwatchTest, AStampThatIsNoDateReadsAsTheLoad)

@@ -1,10 +1,12 @@
 #include "main/laps_view.h"
 #include "main/main_form.h"
+#include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 #include "support/temp_files.h"
+#include "support/wait.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -79,6 +81,94 @@ TEST_F(SavedState, ARunningWatchCountsOnByTheClosedTime)
     EXPECT_EQ(Readout(), QStringLiteral("01:01:23.45"));
     EXPECT_EQ(LapReadout(), QStringLiteral("01:00:23.45"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("01:01:23 - Tickwell"));
+}
+
+TEST_F(SavedState, TheClockSetBackWhileRunningLosesNoLapAndNoTotal)
+{
+    Run();
+    Access(*form).actStartExecute();
+    Pass(60000);
+    Access(*form).actLapExecute();
+    clock.AdvanceMs(-Hour);
+    Pass(5000);
+    Access(*form).actLapExecute();
+    Pass(23450);
+    Access(*form).actLapExecute();
+    Pass(1000);
+    Access(*form).actStopExecute();
+    const QList<double> laps = Access(*form).Watch().Laps;
+    const QString total = Readout(), lap = LapReadout();
+    ASSERT_EQ(laps.size(), 3);
+
+    clock.AdvanceMs(Hour);
+    Run();
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 3);
+    for (qsizetype i = 0; i < laps.size(); ++i)
+        EXPECT_EQ(RoundToMs(Access(*form).Watch().Laps.value(i) - laps[i]), 0) << "lap " << i;
+    EXPECT_EQ(Readout(), total);
+    EXPECT_EQ(LapReadout(), lap);
+}
+
+// The final save fails (another holder of the lock); what the journal kept comes back, the
+// deletion of a lap included, and the next save folds it into the file.
+TEST_F(SavedState, WhatTheFileCouldNotTakeComesBackFromTheJournal)
+{
+    Run();
+    Access(*form).actStartExecute();
+    for (int i = 0; i < 3; ++i) {
+        Pass(10000);
+        Access(*form).actLapExecute();
+    }
+    Pass(5000);
+    Access(*form).actStopExecute();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(1); // the middle lap
+    Access(*form).actDeleteExecute();
+    const QString total = Readout();
+    {
+        TFileLock held(path + QStringLiteral(".lock"), 0);
+        form.reset();
+    }
+    {
+        TAppIni before;
+        before.SetFileName(path);
+        ASSERT_NE(before.ReadInteger(QStringLiteral("LapsCount"), -1), 2)
+            << "the file did not take the deletion";
+    }
+    Run();
+    QList<qint64> laps;
+    for (const double l : Access(*form).Watch().Laps)
+        laps << RoundToMs(l);
+    EXPECT_EQ(laps, (QList<qint64>{10000, 30000}));
+    EXPECT_EQ(Readout(), total);
+    form.reset();
+    TAppIni file;
+    file.SetFileName(path);
+    EXPECT_EQ(file.ReadInteger(QStringLiteral("LapsCount"), -1), 2);
+}
+
+// Another program holds the lock: a settings change neither waits for it nor fails; it reaches
+// the file once the lock is free.
+TEST_F(SavedState, ASettingsChangeDoesNotWaitForABusyLock)
+{
+    Run();
+    QStringList shown;
+    Access(*form).ShowError() = [&](const QString& text) { shown << text; };
+    const bool light = ini.ReadBool(QStringLiteral("LightTheme"), true);
+    auto held = std::make_unique<TFileLock>(path + QStringLiteral(".lock"), 0);
+    QElapsedTimer t;
+    t.start();
+    Find<QAction>(*form, "actChangeTheme")->trigger();
+    EXPECT_LT(t.elapsed(), 1000) << "the store's lock wait is 2 s";
+    EXPECT_TRUE(shown.isEmpty());
+    auto stored = [&] {
+        TAppIni file;
+        file.SetFileName(path);
+        return file.ReadBool(QStringLiteral("LightTheme"), light);
+    };
+    EXPECT_EQ(stored(), light);
+    held.reset();
+    EXPECT_TRUE(WaitUntil([&] { return stored() == !light; }, 5000)) << "written once the lock was free";
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SavedState, AResetWatchComesBackClear)

@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     Switches, EndsCleanly,
     ::testing::Values(EndCase{"started_then_terminated", {"-START"}, SIGTERM, false, false},
                       EndCase{"stop_start_then_interrupted", {"/stop", "/START"}, SIGINT, false, false},
-                      EndCase{"idle_then_terminated", {}, SIGTERM, true, true}),
+                      EndCase{"idle_then_terminated", {}, SIGTERM, true, true},
+                      EndCase{"started_then_its_terminal_closed", {"/START"}, SIGHUP, false, false},
+                      EndCase{"started_then_quit_from_the_keyboard", {"/START"}, SIGQUIT, false, false},
+                      EndCase{"started_then_user_signal", {"/START"}, SIGUSR1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

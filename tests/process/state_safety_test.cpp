@@ -17,12 +17,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -123,6 +125,7 @@ class LockHeld : public StateSafetyOnX, public ::testing::WithParamInterface<boo
 TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
 {
     const bool freeBeforeEnd = GetParam();
+    runner.KeepStandardError(true);
     const QString window = LaunchWindow({QStringLiteral("/START")});
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(
@@ -153,11 +156,39 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
     }
     EXPECT_EQ(EndWithin(SIGTERM, 1000), 0);
     EXPECT_EQ(Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1), freeBeforeEnd ? 1 : 0);
+    // Said once while it lasts, not at every retry; and at the end, what the end costs.
+    const QString said = runner.StandardError();
+    EXPECT_EQ(said.count(QStringLiteral("saved once it lets go")), 1) << said.toStdString();
+    EXPECT_EQ(
+        said.contains(QStringLiteral("could not be saved; the stopwatch is kept in \"%1.journal\" and comes "
+                                     "back at the next start (another program keeps it locked)")
+                          .arg(DataFile())),
+        !freeBeforeEnd)
+        << said.toStdString();
+    if (!freeBeforeEnd) {
+        holder.Release();
+        runner.Start();
+        EXPECT_EQ(EndWithin(SIGTERM, 1000), 0);
+        EXPECT_EQ(Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1), 1)
+            << "the journal kept the lap";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, LockHeld, ::testing::Values(true, false), [](const auto& info) {
     return std::string(info.param ? "freed_then_ended" : "ended_while_held");
 });
+
+// Standard error into a pipe whose reader has gone (a closed terminal): the message of the
+// final save that the lock refuses cannot be written, and the program still ends cleanly.
+TEST_F(StateSafety, AnEndingWhoseMessageNobodyReadsStillEndsCleanly)
+{
+    WriteBytes(DataFile(), StoppedWithTwoLaps());
+    TLockHolder holder(DataFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.WaitUntilHeld());
+    runner.CloseStandardErrorReader(true);
+    runner.Start();
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+}
 
 TEST_F(StateSafetyOnX, ASignalDuringAStartUpErrorBoxEndsTheProgramAndItStillSaves)
 {
@@ -255,27 +286,50 @@ TEST_F(StateSafetyOnX, TheAutumnHourKeepsAStoppedTotal)
     EXPECT_NEAR(total, 80 * 60000, 10000);
 }
 
-TEST_F(StateSafetyOnX, ACrashInAStreamOfLapsLosesAtMostTheLastThreeSeconds)
+// kill -9 in a stream of laps, in rounds: every lap pressed more than 50 ms before the kill is
+// there after the next start. The laps that were lost show the real window.
+TEST_F(StateSafetyOnX, AKillInAStreamOfLapsLosesNoLapOlderThanFiftyMilliseconds)
 {
-    const QString window = LaunchWindow({QStringLiteral("/START")});
-    ASSERT_FALSE(window.isEmpty());
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> lapTimes;
-    for (int i = 0; i < 20; ++i) {
-        while (clock.elapsed() < (i + 1) * 500)
-            QThread::msleep(5);
-        x.Key(window, QStringLiteral("F4"));
-        lapTimes << clock.elapsed();
+    constexpr int Rounds = 8;
+    constexpr qint64 DurableWithinMs = 50;
+    QRandomGenerator random(20261213);
+    qint64 worstWindow = 0;
+    int lostInAll = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(DataFile());
+        QFile::remove(DataFile() + QStringLiteral(".journal"));
+        const QString window = LaunchWindow({QStringLiteral("/START")});
+        ASSERT_FALSE(window.isEmpty());
+        x.Key(window, QStringLiteral("F4")); // the first lap gives the window the focus
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> pressedAt{0};
+        const int laps = 3 + static_cast<int>(random.bounded(12));
+        for (int i = 1; i < laps; ++i) {
+            x.Press(QStringLiteral("F4"));
+            pressedAt << clock.elapsed();
+        }
+        QThread::msleep(random.bounded(80));
+        const qint64 killedAt = clock.elapsed();
+        runner.Kill();
+
+        ASSERT_FALSE(LaunchWindow().isEmpty());
+        ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
+        const int restored = Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), -1);
+        const auto mustBeThere = std::count_if(pressedAt.cbegin(), pressedAt.cend(),
+                                               [&](qint64 t) { return t < killedAt - DurableWithinMs; });
+        EXPECT_GE(restored, mustBeThere) << "laps pressed more than 50 ms before the kill were lost";
+        EXPECT_LE(restored, laps);
+        if (restored >= 0 && restored < laps) {
+            worstWindow = std::max(worstWindow, killedAt - pressedAt[restored]);
+            lostInAll += laps - restored;
+        }
     }
-    const qint64 killedAt = clock.elapsed();
-    runner.Kill();
-    // A key reaches the program a moment after xdotool returns; 200 ms cover that.
-    const auto mustBeSaved = std::count_if(lapTimes.cbegin(), lapTimes.cend(),
-                                           [&](qint64 t) { return t <= killedAt - 3000 - 200; });
-    const int saved = Saved(DataFile())->ReadInteger(QStringLiteral("LapsCount"), 0);
-    EXPECT_GE(saved, mustBeSaved) << "laps taken more than three seconds before the crash were lost";
-    EXPECT_LE(saved, 20);
+    std::printf(
+        "kill -9 in a stream of laps: %d laps lost over %d rounds, the oldest %lld ms before its kill\n",
+        lostInAll, Rounds, static_cast<long long>(worstWindow));
+    EXPECT_LE(worstWindow, DurableWithinMs);
 }
 
 TEST_F(StateSafetyOnX, AHundredRestartsOfARunningWatchLeaveItsStampsAsTheyWere)

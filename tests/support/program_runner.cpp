@@ -5,10 +5,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 void CopyTree(const QString& from, const QString& to)
@@ -74,6 +76,19 @@ void TProgramRunner::Launch(const QStringList& arguments)
     process_->setProcessChannelMode(keepStderr_ ? QProcess::SeparateChannels
                                                 : QProcess::ForwardedErrorChannel);
     stderr_.clear();
+    int brokenPipe[2] = {-1, -1};
+    if (closedStderr_ && ::pipe(brokenPipe) == 0) {
+        ::close(brokenPipe[0]);
+        const int writeEnd = brokenPipe[1];
+        process_->setChildProcessModifier([writeEnd] {
+            ::dup2(writeEnd, STDERR_FILENO);
+            ::signal(SIGPIPE, SIG_DFL);
+        });
+    }
+    const auto closeWriteEnd = qScopeGuard([&] {
+        if (brokenPipe[1] >= 0)
+            ::close(brokenPipe[1]);
+    });
     if (wrapper_.isEmpty())
         process_->start(ProgramPath(), arguments);
     else

@@ -22,6 +22,10 @@ public:
     // its standard error is kept for StandardError().
     void SetWrapper(const QStringList& command) { wrapper_ = command; }
     void KeepStandardError(bool keep) { keepStderr_ = keep; }
+    // The program's standard error goes into a pipe that nobody reads any more (a closed
+    // terminal): every write to it fails, and SIGPIPE has its default action, which ends a
+    // process that does not ignore it.
+    void CloseStandardErrorReader(bool close) { closedStderr_ = close; }
     // What the program wrote to its standard error so far (with KeepStandardError).
     QString StandardError();
     // Waits until the standard error holds text, at most timeoutMs.
@@ -51,5 +55,6 @@ private:
     std::unique_ptr<QProcess> process_;
     QStringList wrapper_;
     bool keepStderr_ = false;
+    bool closedStderr_ = false;
     QString stderr_;
 };

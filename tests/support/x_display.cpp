@@ -69,6 +69,11 @@ void TXDisplay::Keys(const QString& window, const QStringList& keys, int delayMs
     Run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} + keys);
 }
 
+void TXDisplay::Press(const QString& key) const
+{
+    Run({QStringLiteral("key"), key});
+}
+
 void TXDisplay::Type(const QString& window, const QString& text) const
 {
     Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

@@ -25,6 +25,8 @@ public:
     void Key(const QString& window, const QString& key) const;
     // Several keys in one xdotool call, delayMs apart: a burst faster than a person types.
     void Keys(const QString& window, const QStringList& keys, int delayMs) const;
+    // Presses the key in whichever window has the focus: one xdotool call, as fast as keys go.
+    void Press(const QString& key) const;
     void Type(const QString& window, const QString& text) const;
 
 private:
