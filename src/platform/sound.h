@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class ISoundService {
@@ -30,6 +31,7 @@ ISoundService& SoundService();
 void SetSoundService(ISoundService* service);
 
 // The desktop's audio output, both sounds loaded ahead so a tick starts without delay. On a
-// machine without an audio output this is a silent service: nothing plays and nothing is said.
-// Needs the application object.
-std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence);
+// machine without an audio output this is a silent service: nothing plays and nothing is said
+// on standard error; why there is no sound goes to note, one line. Needs the application object.
+std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
+                                                        const std::function<void(const QString&)>& note);

@@ -1,11 +1,13 @@
 #include "platform/sound.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -80,9 +82,41 @@ public:
 };
 } // namespace
 
-std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence)
+namespace {
+// Qt's audio backend warns on standard error, in the default category, when it finds no sound
+// server: a plain state of many machines (a server, a container), not a fault. Its own lookup
+// (PULSE_SERVER, client.conf, the X property, autospawn) stays the judge of whether there is
+// sound; only its words are held back, while it starts, and on the main thread.
+QtMessageHandler passOn = nullptr;
+QStringList* heldBack = nullptr;
+
+void HoldBackendWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (heldBack && QThread::currentThread() == qApp->thread() &&
+        message.startsWith(QLatin1String("PulseAudioService:"))) {
+        heldBack->append(message);
+        return;
+    }
+    passOn(type, context, message);
+}
+} // namespace
+
+std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
+                                                        const std::function<void(const QString&)>& note)
+{
+    QStringList held;
+    heldBack = &held;
+    passOn = qInstallMessageHandler(HoldBackendWarnings);
+    const bool noOutput = QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(passOn);
+    heldBack = nullptr;
+    if (noOutput) {
+        note(QStringLiteral("Sound: no audio output, the metronome is silent") +
+             (held.isEmpty() ? QString()
+                             : QStringLiteral(" (") + held.join(QStringLiteral("; ")) + QLatin1Char(')')));
         return std::make_unique<TSilentService>();
+    }
+    for (const QString& message : std::as_const(held))
+        note(QStringLiteral("Sound: ") + message);
     return std::make_unique<TQtSoundService>(tick, silence);
 }

@@ -1,5 +1,6 @@
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
+#include "support/temp_files.h"
 
 #include <QElapsedTimer>
 #include <csignal>
@@ -40,4 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"stop_start_then_interrupted", {"/stop", "/START"}, SIGINT, false, false},
                       EndCase{"idle_then_terminated", {}, SIGTERM, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace {
+// A machine without a sound server (a server, a container, a desktop with sound off) starts
+// quietly: the metronome is silent, the reason goes only to the DEBUG log.
+TEST(QuietStart, NoSoundServerLeavesStandardErrorEmpty)
+{
+    TProgramRunner runner;
+    runner.KeepStandardError(true);
+    // A server address that cannot answer, whatever this machine runs.
+    runner.SetEnvironment(QStringLiteral("PULSE_SERVER"),
+                          QStringLiteral("unix:") + runner.FilePath(QStringLiteral("no-sound-server")));
+    runner.Start({QStringLiteral("/debug")});
+    ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    EXPECT_EQ(runner.StandardError(), QString());
+    const QString log = QString::fromUtf8(ReadBytes(runner.FilePath(QStringLiteral("Log.txt"))));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Sound: no audio output, the metronome is silent (PulseAudioService:")))
+        << log.toStdString();
+}
 } // namespace
