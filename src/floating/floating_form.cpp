@@ -351,6 +351,12 @@ void TFloatingForm::SetFullScreen(bool on)
     }
 }
 
+void TFloatingForm::ApplicationDeactivated()
+{
+    if (fullScreen_ && activeInFullScreen_)
+        SetFullScreen(false);
+}
+
 void TFloatingForm::pmiStayOnTopClick()
 {
     SetStayOnTop(!stayOnTop_);
