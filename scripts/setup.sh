@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
       qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
+      lintian weston xwayland qt6-wayland
       desktop-file-utils appstream dpkg-dev faketime)
 # The comparison program of bench/mainwin/cpu_vs_kronometer.sh brings a desktop library stack
 # that building and testing do not need: only with TICKWELL_BENCH_PACKAGES=1.

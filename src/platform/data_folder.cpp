@@ -48,3 +48,8 @@ QString DataFolder()
     }();
     return folder;
 }
+
+bool IsPortable()
+{
+    return DataFolder() == WithSlash(ProgramFolder());
+}
