@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
+#include "support/wait.h"
 #include "support/x_display.h"
 
 #include <QCoreApplication>
@@ -295,17 +296,6 @@ int CountInLog(const TProgramRunner& runner, const QString& text)
     return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return condition();
-        QThread::msleep(30);
-    }
-    return true;
-}
-
 void FullScreenUnderX::RunRound(int round)
 {
     SCOPED_TRACE(::testing::Message() << "round " << round);
@@ -326,7 +316,7 @@ void FullScreenUnderX::RunRound(int round)
     ASSERT_FALSE(main.isEmpty());
     QString target = main;
     if (GetParam().floating) {
-        ASSERT_TRUE(WaitFor([&] { return TXServer::X().Windows(pid, QString()).size() == 2; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 2; }, 10000));
         const QStringList windows = TXServer::X().Windows(pid, QString());
         target = windows.constFirst() == main ? windows.constLast() : windows.constFirst();
     }
@@ -337,7 +327,7 @@ void FullScreenUnderX::RunRound(int round)
     if (GetParam().floating) {
         // The floating window's menu: "Stay on top", "Full Screen", "Close".
         TXServer::X().Click(target, before.width() / 2, before.height() / 2, 3);
-        ASSERT_TRUE(WaitFor([&] { return TXServer::X().Windows(pid, QString()).size() == 3; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 3; }, 5000))
             << "the menu did not open";
         TXServer::X().KeysToFocus({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     } else {
@@ -350,12 +340,12 @@ void FullScreenUnderX::RunRound(int round)
                 return w;
         return QString();
     };
-    ASSERT_TRUE(WaitFor([&] { return !(target = fullScreenWindow()).isEmpty(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return !(target = fullScreenWindow()).isEmpty(); }, 10000))
         << "not full screen";
     if (!GetParam().floating) {
         // The re-created window lost the focus: the application's deactivation follows, then a
         // second look.
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(WaitUntil(
             [&] { return CountInLog(runner, QStringLiteral("Application inactive")) > inactiveBefore; },
             5000))
             << "the deactivation of entering full screen did not arrive";
@@ -363,7 +353,7 @@ void FullScreenUnderX::RunRound(int round)
         // The menu hands the focus back to the window, which keeps its native window: no
         // deactivation comes, and none can be waited for; Qt would tell one 400 ms after the
         // focus went, so the second look comes well after that.
-        ASSERT_TRUE(WaitFor([&] { return TXServer::X().FocusedWindow() == target; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().FocusedWindow() == target; }, 5000));
         QThread::msleep(1000);
     }
     EXPECT_EQ(fullScreenWindow(), target) << "full screen ended when the application went inactive";
@@ -375,7 +365,7 @@ void FullScreenUnderX::RunRound(int round)
         return std::any_of(windows.cbegin(), windows.cend(),
                            [&](const QString& w) { return TXServer::X().Geometry(w) == before; });
     };
-    EXPECT_TRUE(WaitFor(backInPlace, 10000)) << "Escape did not bring the window back";
+    EXPECT_TRUE(WaitUntil(backInPlace, 10000)) << "Escape did not bring the window back";
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
 }
 

@@ -3,6 +3,9 @@
 #include "support/temp_files.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QPair>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -61,4 +64,49 @@ TEST(QuietStart, NoSoundServerLeavesStandardErrorEmpty)
         log.contains(QStringLiteral("Sound: no audio output, the metronome is silent (PulseAudioService:")))
         << log.toStdString();
 }
+} // namespace
+
+namespace {
+struct NoDisplayCase {
+    const char* name;
+    QList<QPair<const char*, const char*>> environment; // "@" stands for the program folder
+};
+void PrintTo(const NoDisplayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoWindowSystem : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Without a window system it can use, the program says so in one sentence and ends with 1,
+// instead of Qt's plugin messages and an abort.
+TEST_P(NoWindowSystem, EndsWithOneSentenceAndExitCodeOne)
+{
+    TProgramRunner runner;
+    runner.KeepStandardError(true);
+    for (const auto& [name, value] : GetParam().environment)
+        runner.SetEnvironment(QLatin1String(name),
+                              QString::fromLatin1(value).replace(QLatin1Char('@'), runner.Folder()));
+    runner.Launch();
+    ASSERT_TRUE(runner.Process().waitForFinished(15000));
+    EXPECT_EQ(runner.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner.Process().exitCode(), 1);
+    EXPECT_EQ(
+        runner.StandardError(),
+        QStringLiteral("tickwell: no display to open a window on: start Tickwell in a desktop session (X11, "
+                       "or Wayland with XWayland or the qt6-wayland package installed).\n"));
+    EXPECT_FALSE(QFile::exists(runner.FilePath(QStringLiteral("Data.ini"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, NoWindowSystem,
+    ::testing::Values(
+        NoDisplayCase{"neither_x11_nor_wayland",
+                      {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+        NoDisplayCase{"a_wayland_socket_nobody_serves",
+                      {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "@/no-compositor"}}},
+        NoDisplayCase{"an_x11_display_nobody_serves",
+                      {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":999"}, {"WAYLAND_DISPLAY", ""}}},
+        NoDisplayCase{"a_platform_plugin_that_is_not_installed", {{"QT_QPA_PLATFORM", "no-such-platform"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace
