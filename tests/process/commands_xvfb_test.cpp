@@ -101,13 +101,8 @@ void PrintTo(const RoadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-int Rounds()
-{
-    const int rounds = qEnvironmentVariableIntValue("TICKWELL_XVFB_ROUNDS");
-    return rounds > 0 ? rounds : 3;
-}
-
-class CommandsUnderX : public ::testing::TestWithParam<RoadCase> {
+// A case of the table that needs the X server and xdotool, run in rounds.
+template <typename Case> class UnderX : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
@@ -115,6 +110,10 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs Xvfb and xdotool";
     }
+};
+
+class CommandsUnderX : public UnderX<RoadCase> {
+protected:
     void RunRound(int round);
 };
 
@@ -175,7 +174,7 @@ void CommandsUnderX::RunRound(int round)
 
 TEST_P(CommandsUnderX, TheReadoutMovesFromTheRightValueAndTheSavedStateAgrees)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round)
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round)
         RunRound(round);
 }
 
@@ -279,14 +278,8 @@ void PrintTo(const FullScreenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FullScreenUnderX : public ::testing::TestWithParam<FullScreenCase> {
+class FullScreenUnderX : public UnderX<FullScreenCase> {
 protected:
-    void SetUp() override
-    {
-        if (TXServer::Display().isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-    }
     void RunRound(int round);
 };
 
@@ -371,7 +364,7 @@ void FullScreenUnderX::RunRound(int round)
 
 TEST_P(FullScreenUnderX, StaysThroughTheDeactivationOfEnteringIt)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round)
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round)
         RunRound(round);
 }
 

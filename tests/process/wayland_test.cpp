@@ -132,12 +132,6 @@ void PrintTo(const WaylandCase& c, std::ostream* os)
     *os << c.name;
 }
 
-int Rounds()
-{
-    const int rounds = qEnvironmentVariableIntValue("TICKWELL_XVFB_ROUNDS");
-    return rounds > 0 ? rounds : 2;
-}
-
 class UnderWeston : public ::testing::TestWithParam<WaylandCase> {
 protected:
     void SetUp() override
@@ -224,7 +218,7 @@ void UnderWeston::RunRound(int round)
 
 TEST_P(UnderWeston, TheSavedFloatingWindowShowsAndFollowsADrag)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round)
+    for (int round = 0; round < XvfbRounds(2) && !HasFatalFailure(); ++round)
         RunRound(round);
 }
 
