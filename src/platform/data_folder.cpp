@@ -43,5 +43,5 @@ QString DataFolder()
 
 bool IsPortable()
 {
-    return DataFolder() == WithSlash(ProgramFolder());
+    return DataFolder() == WithTrailingSlash(ProgramFolder());
 }

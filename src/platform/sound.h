@@ -27,6 +27,7 @@ void SetSoundService(ISoundService* service);
 
 // The desktop's audio output, both sounds loaded ahead so a tick starts without delay. On a
 // machine without an audio output this is a silent service: nothing plays and nothing is said
-// on standard error; why there is no sound goes to note, one line. Needs the application object.
+// on standard error; why there is no sound goes to note, one line, when a sound is first asked
+// for. Needs the application object.
 std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
                                                         const std::function<void(const QString&)>& note);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
+#include <utility>
 
 namespace {
 class TQtSoundService final : public ISoundService {
@@ -74,11 +75,26 @@ private:
     QObject owner_;
 };
 
+// Plays nothing. Why goes to the note once, when a sound is first asked for: the DEBUG log's
+// first entry stays the program's own (the log keeps the last run's file until then).
 class TSilentService final : public ISoundService {
 public:
-    void PlayMetronome() override {}
-    void PlaySilence() override {}
-    void Beep(int, int) override {}
+    TSilentService(QString why, std::function<void(const QString&)> note)
+        : why_(std::move(why)), note_(std::move(note))
+    {
+    }
+    void PlayMetronome() override { Say(); }
+    void PlaySilence() override { Say(); }
+    void Beep(int, int) override { Say(); }
+
+private:
+    void Say()
+    {
+        if (note_)
+            std::exchange(note_, nullptr)(why_);
+    }
+    QString why_;
+    std::function<void(const QString&)> note_;
 };
 } // namespace
 
@@ -111,12 +127,14 @@ std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const 
     qInstallMessageHandler(passOn);
     heldBack = nullptr;
     if (noOutput) {
-        note(QStringLiteral("Sound: no audio output, the metronome is silent") +
-             (held.isEmpty() ? QString()
-                             : QStringLiteral(" (") + held.join(QStringLiteral("; ")) + QLatin1Char(')')));
-        return std::make_unique<TSilentService>();
+        return std::make_unique<TSilentService>(
+            QStringLiteral("Sound: no audio output, the metronome is silent") +
+                (held.isEmpty() ? QString()
+                                : QStringLiteral(" (") + held.join(QStringLiteral("; ")) + QLatin1Char(')')),
+            note);
     }
+    // A backend that complained and still found an output: its words pass on as they were.
     for (const QString& message : std::as_const(held))
-        note(QStringLiteral("Sound: ") + message);
+        qWarning().noquote() << message;
     return std::make_unique<TQtSoundService>(tick, silence);
 }

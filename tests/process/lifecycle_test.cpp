@@ -1,6 +1,7 @@
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
 #include "support/temp_files.h"
+#include "support/wait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,13 +57,16 @@ TEST(QuietStart, NoSoundServerLeavesStandardErrorEmpty)
     // A server address that cannot answer, whatever this machine runs.
     runner.SetEnvironment(QStringLiteral("PULSE_SERVER"),
                           QStringLiteral("unix:") + runner.FilePath(QStringLiteral("no-sound-server")));
-    runner.Start({QStringLiteral("/debug")});
+    // The metronome on: the start plays the silent sound, which finds no output.
+    WriteBytes(runner.FilePath(QStringLiteral("Data.ini")), "\xEF\xBB\xBF[Main]\r\nMetronomeOn=1\r\n");
+    runner.Start({QStringLiteral("/debug"), QStringLiteral("/start")});
+    const QString note =
+        QStringLiteral("Sound: no audio output, the metronome is silent (PulseAudioService:");
+    auto log = [&] { return QString::fromUtf8(ReadBytes(runner.FilePath(QStringLiteral("Log.txt")))); };
+    EXPECT_TRUE(WaitUntil([&] { return log().contains(note); }, 10000)) << log().toStdString();
     ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
     EXPECT_EQ(runner.StandardError(), QString());
-    const QString log = QString::fromUtf8(ReadBytes(runner.FilePath(QStringLiteral("Log.txt"))));
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("Sound: no audio output, the metronome is silent (PulseAudioService:")))
-        << log.toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("Sound: ")), 1) << "said once";
 }
 } // namespace
 
