@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (program at build/tickwell).
 #   BUILD_DIR (build), BUILD_TYPE (RelWithDebInfo), TICKWELL_WERROR (OFF), TICKWELL_SANITIZE (OFF),
-#   TICKWELL_BENCH (ON) choose another build.
+#   TICKWELL_TESTS (ON), TICKWELL_BENCH (ON) choose another build; both OFF build only the program
+#   and what installing it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -12,5 +13,6 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "${BUILD_DIR:-build}" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DTICKWELL_WERROR="${TICKWELL_WERROR:-OFF}" -DTICKWELL_SANITIZE="${TICKWELL_SANITIZE:-OFF}" \
-    -DTICKWELL_BENCH="${TICKWELL_BENCH:-ON}" "${launcher[@]}" >/dev/null
+    -DTICKWELL_TESTS="${TICKWELL_TESTS:-ON}" -DTICKWELL_BENCH="${TICKWELL_BENCH:-ON}" \
+    "${launcher[@]}" >/dev/null
 cmake --build "${BUILD_DIR:-build}" -j "$(nproc)"

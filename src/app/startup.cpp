@@ -12,16 +12,20 @@
 #include "platform/program_folder.h"
 #include "platform/remote_bus.h"
 #include "platform/signals.h"
+#include "platform/window_system.h"
 #include "settings/app_ini.h"
 #include "settings/autostart.h"
 #include "settings/startup_flags.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
+#include "shared/vh_log.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QWidget>
+#include <cstdio>
+#include <optional>
 
 namespace {
 QStringList trace;
@@ -95,9 +99,7 @@ int RunProgram(int argc, char** argv)
 {
     // Before anything can write a message: a closed standard error must not end the program.
     IgnoreBrokenPipes();
-    // Where both X11 and Wayland exist, windows can only place themselves under X11.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    ChooseWindowSystem();
 
     RaiseDescriptorLimit();
 
@@ -114,7 +116,9 @@ int RunProgram(int argc, char** argv)
     {
         // 1-3. Application object, the user's locale, the title. The units start after it, as
         // fonts, screens and sound output exist only once it does.
+        std::optional<TWindowSystemStart> noDisplayGuard(std::in_place);
         TApplication app(argc, argv);
+        noDisplayGuard.reset();
         QLocale::setDefault(QLocale::system());
         // No display name: Qt would append it to every caption that does not end in it
         // ("Tickwell #2 — Tickwell").
@@ -131,6 +135,10 @@ int RunProgram(int argc, char** argv)
         StartUnits(arguments);
         if (toggle)
             StartupFlags.Start = true;
+        if (!WindowsKnowTheirPosition()) {
+            std::fprintf(stderr, "tickwell: %s\n", qPrintable(WaylandPlacementNote()));
+            WriteLog(WaylandPlacementNote());
+        }
 
         // 4. UNINSTALL removes the autostart entry; start-up goes on either way.
         if (StartupFlags.Uninstall)

@@ -1,6 +1,7 @@
 #include "floating/floating_form.h"
 
 #include "core/snapping.h"
+#include "platform/window_system.h"
 #include "settings/settings_schema.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
@@ -348,6 +349,12 @@ void TFloatingForm::SetFullScreen(bool on)
     }
 }
 
+void TFloatingForm::ApplicationDeactivated()
+{
+    if (fullScreen_ && activeInFullScreen_)
+        SetFullScreen(false);
+}
+
 void TFloatingForm::pmiStayOnTopClick()
 {
     SetStayOnTop(!stayOnTop_);
@@ -530,6 +537,15 @@ void TFloatingForm::FormMouseMove(QPoint screenPos)
 {
     if (dragOrigin_ == QPoint(NoOrigin, NoOrigin))
         return;
+    // A Wayland compositor (and weston's X window manager) ignores a window's own moves: it
+    // moves the window itself, with the pointer, until the button is let go (its release may
+    // never reach this window).
+    if (!WindowsKnowTheirPosition() && screenPos != dragOrigin_ && windowHandle() &&
+        windowHandle()->startSystemMove()) {
+        moved_ = true;
+        FormMouseUp();
+        return;
+    }
     // Each axis moves on its own, through the work-area snapping. A snapped axis keeps its
     // origin, so the pointer must go further before the window follows again.
     const QRect wa = WorkArea();

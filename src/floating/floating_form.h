@@ -83,6 +83,9 @@ public:
     void LoadSettings();
     void SaveSettings();
     void SetFullScreen(bool on);
+    // The application lost activation on a system with one monitor: full screen ends, when
+    // this window was active in it (not merely re-created by entering it).
+    void ApplicationDeactivated();
     void SetStayOnTop(bool on);
     // Colours from VhTheme; glyphs of the full-screen buttons for the light or night look.
     void ApplyThemeColors(bool lightTheme);

@@ -198,12 +198,17 @@ void TMainForm::ReportSaveError(const std::exception& error)
 
 void TMainForm::aeMainDeactivate()
 {
+    WriteLog(QStringLiteral("Application inactive") +
+             (FullScreen ? QStringLiteral(" in full screen") : QString()));
     // With a second monitor the full-screen readout can stay up beside the other program.
     if (QGuiApplication::screens().size() != 1)
         return;
-    SetFullScreen(false);
+    // As in FormDeactivate, only a window that was active in full screen counts: entering it
+    // re-creates the native window, and the application is inactive for a moment then.
+    if (FullScreen && activeInFullScreen_)
+        SetFullScreen(false);
     if (FloatingForm)
-        FloatingForm->SetFullScreen(false);
+        FloatingForm->ApplicationDeactivated();
 }
 
 void TMainForm::aeMainSettingChange()

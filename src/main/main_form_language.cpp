@@ -1,6 +1,7 @@
 // The main window's texts in the loaded language, and the language menu.
 #include "main/main_form.h"
 
+#include "platform/data_folder.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
@@ -89,7 +90,10 @@ void TMainForm::Translate()
     tbBellrise->setToolTip(actBellrise->toolTip());
     L.TranslateAction(actExit, 9);
     const QString help = L.GetText(12, QStringLiteral("Help"));
-    actHelp->setText(help + QStringLiteral(": Tickwell Portable ") + GetAppVersion());
+    // An installed copy is no portable one: only the layout that keeps its files beside it says so.
+    actHelp->setText(help +
+                     (IsPortable() ? QStringLiteral(": Tickwell Portable ") : QStringLiteral(": Tickwell ")) +
+                     GetAppVersion());
     actHelp->setToolTip(help);
     L.TranslateMenuItem(miFile, 13);
     L.TranslateMenuItem(miStopwatch, 57);

@@ -40,3 +40,8 @@ QString DataFolder()
     }();
     return folder;
 }
+
+bool IsPortable()
+{
+    return DataFolder() == WithTrailingSlash(ProgramFolder());
+}

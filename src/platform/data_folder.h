@@ -14,3 +14,7 @@ bool IsFolderWritable(const QString& folder);
 // The folder for "Data.ini" and "Log.txt", computed once; the configuration folder is created
 // when it is the one chosen.
 QString DataFolder();
+
+// Whether the program keeps its files beside itself (the portable layout) rather than in the
+// user's configuration folder, as an installed copy does.
+bool IsPortable();

@@ -1,6 +1,7 @@
 #pragma once
 // Sound output. The metronome tick must start at once and never block the caller.
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class ISoundService {
@@ -25,6 +26,8 @@ ISoundService& SoundService();
 void SetSoundService(ISoundService* service);
 
 // The desktop's audio output, both sounds loaded ahead so a tick starts without delay. On a
-// machine without an audio output this is a silent service: nothing plays and nothing is said.
-// Needs the application object.
-std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence);
+// machine without an audio output this is a silent service: nothing plays and nothing is said
+// on standard error; why there is no sound goes to note, one line, when a sound is first asked
+// for. Needs the application object.
+std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
+                                                        const std::function<void(const QString&)>& note);

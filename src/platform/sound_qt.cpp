@@ -1,12 +1,15 @@
 #include "platform/sound.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
+#include <utility>
 
 namespace {
 class TQtSoundService final : public ISoundService {
@@ -72,17 +75,66 @@ private:
     QObject owner_;
 };
 
+// Plays nothing. Why goes to the note once, when a sound is first asked for: the DEBUG log's
+// first entry stays the program's own (the log keeps the last run's file until then).
 class TSilentService final : public ISoundService {
 public:
-    void PlayMetronome() override {}
-    void PlaySilence() override {}
-    void Beep(int, int) override {}
+    TSilentService(QString why, std::function<void(const QString&)> note)
+        : why_(std::move(why)), note_(std::move(note))
+    {
+    }
+    void PlayMetronome() override { Say(); }
+    void PlaySilence() override { Say(); }
+    void Beep(int, int) override { Say(); }
+
+private:
+    void Say()
+    {
+        if (note_)
+            std::exchange(note_, nullptr)(why_);
+    }
+    QString why_;
+    std::function<void(const QString&)> note_;
 };
 } // namespace
 
-std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence)
+namespace {
+// Qt's audio backend warns on standard error, in the default category, when it finds no sound
+// server: a plain state of many machines (a server, a container), not a fault. Its own lookup
+// (PULSE_SERVER, client.conf, the X property, autospawn) stays the judge of whether there is
+// sound; only its words are held back, while it starts, and on the main thread.
+QtMessageHandler passOn = nullptr;
+QStringList* heldBack = nullptr;
+
+void HoldBackendWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return std::make_unique<TSilentService>();
+    if (heldBack && QThread::currentThread() == qApp->thread() &&
+        message.startsWith(QLatin1String("PulseAudioService:"))) {
+        heldBack->append(message);
+        return;
+    }
+    passOn(type, context, message);
+}
+} // namespace
+
+std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
+                                                        const std::function<void(const QString&)>& note)
+{
+    QStringList held;
+    heldBack = &held;
+    passOn = qInstallMessageHandler(HoldBackendWarnings);
+    const bool noOutput = QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(passOn);
+    heldBack = nullptr;
+    if (noOutput) {
+        return std::make_unique<TSilentService>(
+            QStringLiteral("Sound: no audio output, the metronome is silent") +
+                (held.isEmpty() ? QString()
+                                : QStringLiteral(" (") + held.join(QStringLiteral("; ")) + QLatin1Char(')')),
+            note);
+    }
+    // A backend that complained and still found an output: its words pass on as they were.
+    for (const QString& message : std::as_const(held))
+        qWarning().noquote() << message;
     return std::make_unique<TQtSoundService>(tick, silence);
 }

@@ -450,8 +450,10 @@ void TAppIni::WriteWindowPlacement(const QString& name, const TWindowPlacement& 
 {
     try {
         TAppIniUpdate group(*this);
-        WriteInteger(name + QStringLiteral("Top"), placement.Rect.top());
-        WriteInteger(name + QStringLiteral("Left"), placement.Rect.left());
+        if (placement.PositionKnown) {
+            WriteInteger(name + QStringLiteral("Top"), placement.Rect.top());
+            WriteInteger(name + QStringLiteral("Left"), placement.Rect.left());
+        }
         WriteInteger(name + QStringLiteral("Height"), placement.Rect.height());
         WriteInteger(name + QStringLiteral("Width"), placement.Rect.width());
         WriteInteger(name + QStringLiteral("State"), placement.Maximized ? 1 : 0);

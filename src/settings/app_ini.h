@@ -17,6 +17,9 @@
 struct TWindowPlacement {
     QRect Rect;
     bool Maximized = false;
+    // False where the window system keeps a window's position to itself (Wayland): the
+    // stored position is then left as it is, never overwritten with 0,0.
+    bool PositionKnown = true;
 };
 
 class TAppIni {

@@ -74,7 +74,8 @@ void StartVhLib(const QString& programFolder, const QString& logFolder, bool deb
     IsWin10OrLater = true;
     IsStoreEdition = InFlatpakSandbox();
     if (qGuiApp) {
-        systemSound = CreateSystemSoundService(MetronomeUrl(MetronomeFile), SilenceUrl());
+        systemSound = CreateSystemSoundService(MetronomeUrl(MetronomeFile), SilenceUrl(),
+                                               [](const QString& line) { WriteLog(line); });
         SetSoundService(systemSound.get());
     }
 }

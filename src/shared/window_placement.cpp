@@ -1,5 +1,6 @@
 #include "shared/window_placement.h"
 
+#include "platform/window_system.h"
 #include "settings/app_ini.h"
 #include "shared/vh_lib.h"
 
@@ -28,10 +29,13 @@ void SaveWindowPlacement(TAppIni& ini, QWidget* window, const QString& name)
 {
     if (!window)
         return;
+    // Where the window system keeps positions to itself, the stored one stays.
+    const bool known = WindowsKnowTheirPosition();
     if (window->isMaximized())
-        ini.WriteWindowPlacement(PlacementName(window, name), {window->normalGeometry(), true});
+        ini.WriteWindowPlacement(PlacementName(window, name), {window->normalGeometry(), true, known});
     else
-        ini.WriteWindowPlacement(PlacementName(window, name), {QRect(window->pos(), window->size()), false});
+        ini.WriteWindowPlacement(PlacementName(window, name),
+                                 {QRect(window->pos(), window->size()), false, known});
 }
 
 void LoadWindowPlacement(TAppIni& ini, QWidget* window, const QString& name)

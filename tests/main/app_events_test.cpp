@@ -104,20 +104,37 @@ TEST_F(AppEvents, InDebugModeAProvokedErrorLeavesTheExceptionLine)
         << text.toStdString();
 }
 
-TEST_F(AppEvents, LosingActivationWithOneMonitorLeavesFullScreenInBothWindows)
+// With one monitor, the application losing activation ends full screen in a window that was
+// active in it; entering re-creates the native window, and the inactive moment that brings is
+// no reason to leave.
+TEST_F(AppEvents, LosingActivationWithOneMonitorLeavesFullScreenWhereTheWindowWasActiveInIt)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    TFloatingForm* floating = Access(*form).FloatingForm();
     form->show();
-    Access(*form).FloatingForm()->show();
+    floating->show();
     Access(*form).SetFullScreen(true);
-    Access(*form).FloatingForm()->SetFullScreen(true);
-    QApplicationStateChangeEvent active(Qt::ApplicationActive);
-    QCoreApplication::sendEvent(qApp, &active);
-    EXPECT_TRUE(Access(*form).FullScreen()) << "becoming active changes nothing";
-    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
-    QCoreApplication::sendEvent(qApp, &inactive);
+    floating->SetFullScreen(true);
+    auto loseActivation = [] {
+        QApplicationStateChangeEvent active(Qt::ApplicationActive);
+        QCoreApplication::sendEvent(qApp, &active);
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(qApp, &inactive);
+    };
+    loseActivation();
+    EXPECT_TRUE(Access(*form).FullScreen()) << "never active in full screen";
+    EXPECT_TRUE(floating->IsFullScreen()) << "never active in full screen";
+
+    QApplication::setActiveWindow(floating);
+    ASSERT_TRUE(floating->isActiveWindow());
+    loseActivation();
+    EXPECT_FALSE(floating->IsFullScreen());
+    EXPECT_TRUE(Access(*form).FullScreen());
+
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->isActiveWindow());
+    loseActivation();
     EXPECT_FALSE(Access(*form).FullScreen());
-    EXPECT_FALSE(Access(*form).FloatingForm()->IsFullScreen());
 }
 
 TEST_F(AppEvents, ALocaleChangeRefreshesTheSystemSettingsOnce)

@@ -57,6 +57,12 @@ trap 'exit 143' TERM INT HUP
 deb=$(ls "$work"/pack/*.deb)
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
+# Debian's own checks: no error, no warning, and no informational tag that is not overridden
+# with its reason in the package (usr/share/lintian/overrides/tickwell).
+command -v lintian >/dev/null || fail "lintian is missing (scripts/setup.sh installs it)"
+report=$(lintian --display-info --fail-on none "$deb" 2>&1) || fail "lintian did not run: $report"
+! grep -Eq '^[EWI]: ' <<<"$report" || fail "lintian: $report"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6multimedia6 libqt6svg6 libc6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"

@@ -15,7 +15,10 @@ expected=(bin/tickwell
           share/man/man1/tickwell.1.gz
           "share/applications/$app_id.desktop"
           "share/metainfo/$app_id.metainfo.xml"
-          "share/icons/hicolor/scalable/apps/$app_id.svg")
+          "share/icons/hicolor/scalable/apps/$app_id.svg"
+          share/doc/tickwell/copyright
+          share/doc/tickwell/changelog.gz
+          share/lintian/overrides/tickwell)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 for lang in "$source_dir"/Langs/*.txt; do expected+=("share/tickwell/Langs/$(basename "$lang")"); done
 [ "${#expected[@]}" -gt 20 ] || fail "no language files found in $source_dir/Langs"

@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
+#include "support/wait.h"
 #include "support/x_display.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -102,13 +104,8 @@ void PrintTo(const RoadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-int Rounds()
-{
-    const int rounds = qEnvironmentVariableIntValue("TICKWELL_XVFB_ROUNDS");
-    return rounds > 0 ? rounds : 3;
-}
-
-class CommandsUnderX : public ::testing::TestWithParam<RoadCase> {
+// A case of the table that needs the X server and xdotool, run in rounds.
+template <typename Case> class UnderX : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
@@ -116,6 +113,10 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs Xvfb and xdotool";
     }
+};
+
+class CommandsUnderX : public UnderX<RoadCase> {
+protected:
     void RunRound(int round);
 };
 
@@ -176,7 +177,7 @@ void CommandsUnderX::RunRound(int round)
 
 TEST_P(CommandsUnderX, TheReadoutMovesFromTheRightValueAndTheSavedStateAgrees)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round)
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round)
         RunRound(round);
 }
 
@@ -372,6 +373,114 @@ TEST(UnwritableDataFolder, OneBoxAtStartUpAndAQuitThatWaitsOnNobody)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardError().contains("tickwell: Cannot lock"));
 }
+
+// Full screen without a window manager, for either window. Entering it re-creates the native
+// window, so the application is inactive for a moment (Qt tells it some 400 ms after the
+// focus went); the window must stay full screen through that deactivation. The DEBUG log
+// shows when it arrived, and the geometry is looked at again after it.
+struct FullScreenCase {
+    const char* name;
+    bool floating;
+};
+void PrintTo(const FullScreenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FullScreenUnderX : public UnderX<FullScreenCase> {
+protected:
+    void RunRound(int round);
+};
+
+int CountInLog(const TProgramRunner& runner, const QString& text)
+{
+    QFile log(runner.FilePath(QStringLiteral("Log.txt")));
+    return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
+}
+
+void FullScreenUnderX::RunRound(int round)
+{
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const QRect screen(0, 0, 1280, 800);
+    TProgramRunner runner;
+    runner.SetEnvironment(QStringLiteral("DISPLAY"), TXServer::Display());
+    runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (GetParam().floating) {
+        TAppIni ini;
+        ini.SetFileName(runner.FilePath(QStringLiteral("Data.ini")));
+        ini.WriteBool(QStringLiteral("ShowFloatingWindow"), true);
+    }
+    runner.Start({QStringLiteral("/debug")});
+    if (HasFatalFailure())
+        return;
+    const qint64 pid = runner.Pid();
+    const QString main = WaitForWindow(pid);
+    ASSERT_FALSE(main.isEmpty());
+    QString target = main;
+    if (GetParam().floating) {
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 2; }, 10000));
+        const QStringList windows = TXServer::X().Windows(pid, QString());
+        target = windows.constFirst() == main ? windows.constLast() : windows.constFirst();
+    }
+    const QRect before = TXServer::X().Geometry(target);
+    ASSERT_NE(before, screen);
+    const int inactiveBefore = CountInLog(runner, QStringLiteral("Application inactive"));
+
+    if (GetParam().floating) {
+        // The floating window's menu: "Stay on top", "Full Screen", "Close".
+        TXServer::X().Click(target, before.width() / 2, before.height() / 2, 3);
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 3; }, 5000))
+            << "the menu did not open";
+        TXServer::X().KeysToFocus({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    } else {
+        TXServer::X().Key(target, QStringLiteral("F11"));
+    }
+    // Entering may re-create the native window under another id.
+    auto fullScreenWindow = [&] {
+        for (const QString& w : TXServer::X().Windows(pid, QString()))
+            if (TXServer::X().Geometry(w) == screen)
+                return w;
+        return QString();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !(target = fullScreenWindow()).isEmpty(); }, 10000))
+        << "not full screen";
+    if (!GetParam().floating) {
+        // The re-created window lost the focus: the application's deactivation follows, then a
+        // second look.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return CountInLog(runner, QStringLiteral("Application inactive")) > inactiveBefore; },
+            5000))
+            << "the deactivation of entering full screen did not arrive";
+    } else {
+        // The menu hands the focus back to the window, which keeps its native window: no
+        // deactivation comes, and none can be waited for; Qt would tell one 400 ms after the
+        // focus went, so the second look comes well after that.
+        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().FocusedWindow() == target; }, 5000));
+        QThread::msleep(1000);
+    }
+    EXPECT_EQ(fullScreenWindow(), target) << "full screen ended when the application went inactive";
+
+    // Escape leaves it again, back to the window's place.
+    TXServer::X().Key(target, QStringLiteral("Escape"));
+    auto backInPlace = [&] {
+        const QStringList windows = TXServer::X().Windows(pid, QString());
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [&](const QString& w) { return TXServer::X().Geometry(w) == before; });
+    };
+    EXPECT_TRUE(WaitUntil(backInPlace, 10000)) << "Escape did not bring the window back";
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+}
+
+TEST_P(FullScreenUnderX, StaysThroughTheDeactivationOfEnteringIt)
+{
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round)
+        RunRound(round);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FullScreenUnderX,
+                         ::testing::Values(FullScreenCase{"main_window", false},
+                                           FullScreenCase{"floating_window", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
 int main(int argc, char** argv)

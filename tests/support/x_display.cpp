@@ -79,3 +79,20 @@ void TXDisplay::Type(const QString& window, const QString& text) const
     Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
 }
+
+void TXDisplay::Click(const QString& window, int x, int y, int button) const
+{
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("--sync"),
+         QString::number(x), QString::number(y)});
+    Run({QStringLiteral("click"), QString::number(button)});
+}
+
+void TXDisplay::KeysToFocus(const QStringList& keys) const
+{
+    Run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
+}
+
+QString TXDisplay::FocusedWindow() const
+{
+    return Run({QStringLiteral("getwindowfocus")}).trimmed();
+}

@@ -28,6 +28,12 @@ public:
     // Presses the key in whichever window has the focus: one xdotool call, as fast as keys go.
     void Press(const QString& key) const;
     void Type(const QString& window, const QString& text) const;
+    // Moves the pointer to (x, y) inside the window and clicks the button there (1 left, 3 right).
+    void Click(const QString& window, int x, int y, int button) const;
+    // The window that has the keyboard focus.
+    QString FocusedWindow() const;
+    // Keys to whatever has the focus now (an open menu, say), 30 ms apart.
+    void KeysToFocus(const QStringList& keys) const;
 
 private:
     QString Run(const QStringList& arguments) const;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class TXvfbDisplay {
 public:
@@ -26,3 +27,10 @@ private:
     QProcess server_;
     QString display_;
 };
+
+// How many rounds a test under a private X server runs: TICKWELL_XVFB_ROUNDS, else byDefault.
+inline int XvfbRounds(int byDefault)
+{
+    const int rounds = qEnvironmentVariableIntValue("TICKWELL_XVFB_ROUNDS");
+    return rounds > 0 ? rounds : byDefault;
+}

@@ -1,0 +1,239 @@
+// The real program under a real Wayland compositor: weston, nested in a private Xvfb (headless
+// weston has no pointer), so xdotool on the outer X server drives the compositor's pointer.
+// Natively through Qt's Wayland plugin, and through weston's XWayland, whose window manager
+// ignores a window's own moves. Each case runs in rounds (TICKWELL_XVFB_ROUNDS, 2 by default).
+#include "settings/app_ini.h"
+#include "support/program_runner.h"
+#include "support/wait.h"
+#include "support/xvfb_display.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+std::unique_ptr<TXvfbDisplay> xServer;
+
+// weston in the X server's window, with its own runtime folder and Wayland socket; its XWayland
+// display starts when the first X client connects.
+class TWeston {
+public:
+    TWeston()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xServer->Display());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        weston_.setProcessEnvironment(env);
+        weston_.setProcessChannelMode(QProcess::MergedChannels);
+        weston_.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--xwayland"),
+                       QStringLiteral("--width=1200"), QStringLiteral("--height=760"),
+                       QStringLiteral("--socket=wayland-test"), QStringLiteral("--idle-time=0")});
+        if (!weston_.waitForStarted(5000))
+            return;
+        static const QRegularExpression xDisplay(QStringLiteral("xserver listening on display (:[0-9]+)"));
+        WaitUntil(
+            [&] {
+                log_ += QString::fromLocal8Bit(weston_.readAll());
+                const auto match = xDisplay.match(log_);
+                if (match.hasMatch())
+                    xwayland_ = match.captured(1);
+                return (!xwayland_.isEmpty() && QFile::exists(Socket())) ||
+                       weston_.state() != QProcess::Running;
+            },
+            15000);
+    }
+    ~TWeston()
+    {
+        weston_.terminate();
+        if (!weston_.waitForFinished(5000))
+            weston_.kill();
+        weston_.waitForFinished();
+    }
+    bool IsUp() const { return !xwayland_.isEmpty() && QFile::exists(Socket()); }
+    QString Socket() const { return runtime_.filePath(QStringLiteral("wayland-test")); }
+    QString XWaylandDisplay() const { return xwayland_; }
+    QString Log() { return log_ += QString::fromLocal8Bit(weston_.readAll()); }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess weston_;
+    QString log_;
+    QString xwayland_;
+};
+
+QImage Screenshot()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-display"), xServer->Display(), QStringLiteral("-window"),
+                  QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(15000))
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+// The floating window's face in the light theme (Hot.GradientTop), a colour nothing else on
+// the screen has; its bounding box on the screen.
+std::optional<QRect> FloatingFace()
+{
+    const QImage shot = Screenshot().convertToFormat(QImage::Format_RGB32);
+    const QRgb face = qRgb(229, 243, 255);
+    QRect box;
+    for (int y = 0; y < shot.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (face & 0xFFFFFF))
+                box |= QRect(x, y, 1, 2);
+    }
+    // The face is the window less its frame: a 320 x 100 window gives some 318 x 98.
+    if (box.width() < 300 || box.height() < 80)
+        return std::nullopt;
+    return box;
+}
+
+void Drag(QPoint from, QPoint to)
+{
+    auto xdo = [](const QStringList& arguments) { xServer->XdoTool(arguments); };
+    // The compositor gives the pointer to the surface under it on motion: arrive by a move.
+    xdo({QStringLiteral("mousemove"), QString::number(from.x() - 20), QString::number(from.y() - 10)});
+    QThread::msleep(150);
+    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(300);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QThread::msleep(200);
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint at = from + (to - from) * step / 12;
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(40);
+    }
+    QThread::msleep(200);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+struct WaylandCase {
+    const char* name;
+    bool native; // Qt's Wayland plugin, else X11 through weston's XWayland
+};
+void PrintTo(const WaylandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnderWeston : public ::testing::TestWithParam<WaylandCase> {
+protected:
+    void SetUp() override
+    {
+        if (!xServer || !xServer->IsUp() ||
+            QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            GTEST_SKIP() << "needs Xvfb, weston, Xwayland, xdotool and ImageMagick";
+    }
+    void RunRound(int round);
+};
+
+void UnderWeston::RunRound(int round)
+{
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    TWeston weston;
+    ASSERT_TRUE(weston.IsUp()) << weston.Log().toStdString();
+    TProgramRunner runner;
+    runner.KeepStandardError(true);
+    // The program chooses its platform itself, as in a desktop session.
+    runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    runner.SetEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.Socket());
+    runner.SetEnvironment(QStringLiteral("DISPLAY"),
+                          GetParam().native ? QString() : weston.XWaylandDisplay());
+    const QString dataFile = runner.FilePath(QStringLiteral("Data.ini"));
+    {
+        TAppIni ini;
+        ini.SetFileName(dataFile);
+        TAppIniUpdate group(ini);
+        ini.WriteBool(QStringLiteral("ShowFloatingWindow"), true);
+        ini.WriteBool(QStringLiteral("LightTheme"), true);
+    }
+    runner.Start();
+    if (HasFatalFailure())
+        return;
+
+    // The saved shown floating window is on screen from the start.
+    std::optional<QRect> face;
+    ASSERT_TRUE(WaitUntil([&] { return (face = FloatingFace()).has_value(); }, 15000))
+        << "no floating window on the screen; " << runner.StandardError().toStdString();
+
+    // Dragged by its face through the compositor's pointer, it follows. (Under weston's
+    // XWayland the compositor does not yet take the drag the program hands it: only the
+    // native case drags.)
+    if (!GetParam().native) {
+        EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+        TAppIni ini;
+        ini.SetFileName(dataFile);
+        EXPECT_GT(ini.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 0);
+        for (const char* key : {"TMainFormLeft", "TMainFormTop", "TFloatingFormLeft", "TFloatingFormTop"})
+            EXPECT_EQ(ini.ReadInteger(QLatin1String(key), -1), -1) << key << ": a position it cannot know";
+        EXPECT_EQ(runner.StandardError().count(QStringLiteral("on Wayland the desktop places the windows")),
+                  1);
+        return;
+    }
+    const QPoint from = face->center();
+    const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
+    Drag(from, from + by);
+    std::optional<QRect> moved;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            moved = FloatingFace();
+            return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
+        },
+        10000))
+        << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
+        << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1);
+
+    // Saved 1 s after the move: its size, never a position the program cannot know (Qt reads
+    // 0,0 natively, and weston keeps every X frame at 0,0).
+    auto stored = [&](const char* key) {
+        TAppIni ini;
+        ini.SetFileName(dataFile);
+        return ini.ReadInteger(QLatin1String(key), -1);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
+    EXPECT_EQ(stored("TFloatingFormLeft"), -1);
+    EXPECT_EQ(stored("TFloatingFormTop"), -1);
+    EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    const QString note = QStringLiteral("on Wayland the desktop places the windows");
+    EXPECT_EQ(runner.StandardError().count(note), 1) << runner.StandardError().toStdString();
+}
+
+TEST_P(UnderWeston, TheSavedFloatingWindowShowsAndFollowsADrag)
+{
+    for (int round = 0; round < XvfbRounds(2) && !HasFatalFailure(); ++round)
+        RunRound(round);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, UnderWeston,
+                         ::testing::Values(WaylandCase{"native_wayland", true},
+                                           WaylandCase{"xwayland", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    xServer = std::make_unique<TXvfbDisplay>();
+    const int result = RUN_ALL_TESTS();
+    xServer.reset();
+    return result;
+}
