@@ -1,6 +1,7 @@
 // The main window's texts in the loaded language, and the language menu.
 #include "main/main_form.h"
 
+#include "main/lap_chart_view.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
@@ -77,6 +78,10 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miMetronomeOn, 114);
     L.TranslateMenuItem(miShowFloatingWindow, 108);
     L.TranslateAction(actDelete, 3);
+    L.TranslateAction(actUndo, 189);
+    L.TranslateMenuItem(miMarkLaps, 187);
+    L.TranslateMenuItem(miShowLapChart, 188);
+    pbLapChart->setAccessibleName(L.GetText(197, QStringLiteral("Lap chart")));
     L.TranslateAction(actChangeTheme, 125);
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {
@@ -105,6 +110,7 @@ void TMainForm::Translate()
     btnReset->setText(btnResetAction->text());
     setWindowTitle(CaptionText());
     LapsList.TextsChanged();
+    ShowLapStats();
     UpdateToolbarThresholds();
 }
 

@@ -149,6 +149,11 @@ void TMainForm::ApplySettings()
     LoadStopwatchState();
     // 15.
     miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
+    miMarkLaps->setChecked(ReadBool(QStringLiteral("MarkLaps"), true));
+    miShowLapChart->setChecked(ReadBool(QStringLiteral("ShowLapChart"), false));
+    LapsChanged();
+    FindPreviousRun();
+    UpdateActionStates();
     // 16.
     SetStayOnTop(ReadBool(QStringLiteral("StayOnTop"), StayOnTop));
     // 17. First start.

@@ -80,6 +80,7 @@ void TMainForm::LoadStopwatchState()
 
     const bool running = Watch.LoadSaved(saved);
     LapsList.LapsReplaced();
+    LapsChanged();
     if (running)
         SetRunning(true);
     UpdateActionStates();
