@@ -110,16 +110,24 @@ QString BuildLapChartSvg(const QList<double>& totals, const TLapChartTexts& text
                .arg(Num(Left), Num(Top + plotH), Num(Width - Right)) +
            crlf;
 
-    auto label = [&](int column, double value, const QString& word, const QString& weight) {
-        const double cx = std::clamp(x(column) + barW / 2, Left + 60, Width - Right - 60);
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" font-weight=\"%3\">")
-                   .arg(Num(cx), Num(y(value) - 6), weight) +
+    // The marks' words sit in the top margin, one row each, with a leader down to their bar:
+    // they never cross the bars or the average line.
+    auto label = [&](int column, double value, const QString& word, double row) {
+        const double bx = x(column) + barW / 2;
+        const double cx = std::clamp(bx, Left + 70, Width - Right - 70);
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\" stroke=\"#444444\" "
+                              "stroke-dasharray=\"2 2\"/>")
+                   .arg(Num(bx), Num(row + 4), Num(y(value))) +
+               crlf;
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" font-weight=\"bold\" "
+                              "paint-order=\"stroke\" stroke=\"white\" stroke-width=\"3\">")
+                   .arg(Num(cx), Num(row)) +
                (word + QLatin1Char(' ') + format(value)).toHtmlEscaped() + QStringLiteral("</text>") + crlf;
     };
     if (slowestColumn >= 0)
-        label(slowestColumn, stats.slowest, texts.slowest, QStringLiteral("bold"));
+        label(slowestColumn, stats.slowest, texts.slowest, 36);
     if (fastestColumn >= 0)
-        label(fastestColumn, stats.fastest, texts.fastest, QStringLiteral("bold"));
+        label(fastestColumn, stats.fastest, texts.fastest, 18);
 
     const double avgY = y(stats.average);
     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"black\" stroke-width=\"1.5\" "

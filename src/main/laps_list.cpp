@@ -409,7 +409,7 @@ void TLapsList::DrawMark(QPainter& p, const QRect& row, const TLapRowTexts& t, i
     const QRect pill(right - width, (row.height() - h) / 2, width, h);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(theme.MarkText);
-    p.setBrush(tint.isValid() ? tint : Qt::NoBrush);
+    p.setBrush(tint.isValid() ? QBrush(tint) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), h / 2.0, h / 2.0);
     // Up for the fastest, down for the slowest: shape, not colour alone, tells them apart.
     const QRectF g(pill.left() + pad, pill.center().y() - glyph / 2.0, glyph, glyph);
