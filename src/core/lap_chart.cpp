@@ -79,12 +79,14 @@ QString BuildLapChartSvg(const QList<double>& totals, const TLapChartTexts& text
            crlf;
     svg += QStringLiteral("<title>") + texts.title.toHtmlEscaped() + QStringLiteral("</title>") + crlf;
     // Hatching tells the slowest bar from the fastest in black and white too.
-    svg += QStringLiteral("<defs><pattern id=\"slow\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-                          "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#f4c7c3\"/>"
-                          "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#b3261e\" stroke-width=\"3\"/>"
-                          "</pattern></defs>") +
-           crlf;
-    svg += QStringLiteral("<rect x=\"0.5\" y=\"0.5\" width=\"%1\" height=\"%2\" fill=\"white\" stroke=\"#707070\"/>")
+    svg +=
+        QStringLiteral("<defs><pattern id=\"slow\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+                       "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#f4c7c3\"/>"
+                       "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#b3261e\" stroke-width=\"3\"/>"
+                       "</pattern></defs>") +
+        crlf;
+    svg += QStringLiteral(
+               "<rect x=\"0.5\" y=\"0.5\" width=\"%1\" height=\"%2\" fill=\"white\" stroke=\"#707070\"/>")
                .arg(Width - 1)
                .arg(Height - 1) +
            crlf;
@@ -130,15 +132,17 @@ QString BuildLapChartSvg(const QList<double>& totals, const TLapChartTexts& text
         label(fastestColumn, stats.fastest, texts.fastest, 18);
 
     const double avgY = y(stats.average);
-    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"black\" stroke-width=\"1.5\" "
-                          "stroke-dasharray=\"6 4\"/>")
-               .arg(Num(Left), Num(avgY), Num(Width - Right)) +
-           crlf;
-    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\" paint-order=\"stroke\" stroke=\"white\" "
-                          "stroke-width=\"3\">")
-               .arg(Num(Width - Right - 2), Num(std::max(avgY - 5, 14.0))) +
-           (texts.average + QLatin1Char(' ') + format(stats.average)).toHtmlEscaped() + QStringLiteral("</text>") +
-           crlf;
+    svg +=
+        QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"black\" stroke-width=\"1.5\" "
+                       "stroke-dasharray=\"6 4\"/>")
+            .arg(Num(Left), Num(avgY), Num(Width - Right)) +
+        crlf;
+    svg +=
+        QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\" paint-order=\"stroke\" stroke=\"white\" "
+                       "stroke-width=\"3\">")
+            .arg(Num(Width - Right - 2), Num(std::max(avgY - 5, 14.0))) +
+        (texts.average + QLatin1Char(' ') + format(stats.average)).toHtmlEscaped() +
+        QStringLiteral("</text>") + crlf;
     svg += QStringLiteral("</svg>");
     return svg;
 }

@@ -21,8 +21,8 @@ QString CsvSeconds(double days)
     // Whole milliseconds, as everywhere else, written by hand: no locale may put a comma here.
     const qint64 ms = RoundToMs(days);
     const qint64 magnitude = std::llabs(ms);
-    return (ms < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+    return (ms < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
 }
 
 QString BuildLapCsv(const TLapCsvValues& values)

@@ -10,9 +10,9 @@
 #include <functional>
 
 struct TLapCsvValues {
-    QString lapPrefix;  // "Lap ": the names are the prefix and the number, as shown
-    QList<double> laps; // total at each lap (days), oldest first
-    QStringList header; // six column titles; none when empty
+    QString lapPrefix;                     // "Lap ": the names are the prefix and the number, as shown
+    QList<double> laps;                    // total at each lap (days), oldest first
+    QStringList header;                    // six column titles; none when empty
     std::function<QString(double)> format; // a duration as the window shows it
 };
 

@@ -75,6 +75,6 @@ QString LapStatsLine(const TLapStats& stats, const TLapStatsWords& words,
     return words.laps + QStringLiteral(": ") + QString::number(stats.count) + dot + words.average +
            QLatin1Char(' ') + format(stats.average) + dot + words.median + QLatin1Char(' ') +
            format(stats.median) + dot + words.fastest + QLatin1Char(' ') + format(stats.fastest) + dot +
-           words.slowest + QLatin1Char(' ') + format(stats.slowest) + dot + words.spread +
-           QLatin1Char(' ') + format(stats.spread);
+           words.slowest + QLatin1Char(' ') + format(stats.slowest) + dot + words.spread + QLatin1Char(' ') +
+           format(stats.spread);
 }

@@ -395,8 +395,8 @@ void TLapsList::DrawMark(QPainter& p, const QRect& row, const TLapRowTexts& t, i
     const int pad = fm.height() / 3;
     // The word goes right, left of where the delete button appears; it gives way to the times.
     const TImageList* images = hooks_.ButtonImages ? hooks_.ButtonImages() : nullptr;
-    const int right =
-        row.right() - metrics_.ListButtonRightMargin - (images ? images->Size() + 2 * metrics_.ListButtonInset : 0);
+    const int right = row.right() - metrics_.ListButtonRightMargin -
+                      (images ? images->Size() + 2 * metrics_.ListButtonInset : 0);
     const int wordWidth = fm.horizontalAdvance(t.markText);
     int width = pad + glyph + pad + wordWidth + pad;
     bool withWord = true;

@@ -137,7 +137,8 @@ void TMainForm::TranslateExport()
     const QString text = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|");
     const QString all = LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
     // Spreadsheets are written, never read back: loading stays with the results text.
-    sdText.Filter = text + LangText(190, QStringLiteral("Spreadsheet (CSV)")) + QStringLiteral(" (*.csv)|*.csv|") + all;
+    sdText.Filter =
+        text + LangText(190, QStringLiteral("Spreadsheet (CSV)")) + QStringLiteral(" (*.csv)|*.csv|") + all;
     odText.Filter = text + all;
 }
 
@@ -223,8 +224,8 @@ void TMainForm::SaveResultsFile()
     if (fileName.isEmpty())
         return;
     // The spreadsheet type is the save dialog's second; a name ending in ".csv" asks for it too.
-    const bool csv = chosenFilter_ == 1 || QFileInfo(fileName).suffix().compare(QStringLiteral("csv"),
-                                                                                 Qt::CaseInsensitive) == 0;
+    const bool csv = chosenFilter_ == 1 ||
+                     QFileInfo(fileName).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
     if (!HasExtension(fileName))
         fileName += csv ? QStringLiteral(".csv") : QStringLiteral(".txt");
     sdText.FileName = fileName;
@@ -246,9 +247,10 @@ TLapCsvValues TMainForm::LapCsvValues() const
     v.lapPrefix = LapPrefix;
     // Recorded laps only, as the list shows them; the lap in progress is not one yet.
     v.laps = Watch.Laps;
-    v.header = QStringList{LangText(198, QStringLiteral("Number")),     LangText(199, QStringLiteral("Name")),
-                           LangText(200, QStringLiteral("Lap time")),   LangText(201, QStringLiteral("Total time")),
-                           LangText(202, QStringLiteral("Lap (s)")),    LangText(203, QStringLiteral("Total (s)"))};
+    v.header =
+        QStringList{LangText(198, QStringLiteral("Number")),   LangText(199, QStringLiteral("Name")),
+                    LangText(200, QStringLiteral("Lap time")), LangText(201, QStringLiteral("Total time")),
+                    LangText(202, QStringLiteral("Lap (s)")),  LangText(203, QStringLiteral("Total (s)"))};
     v.format = [this](double d) { return FormatElapsed(d); };
     return v;
 }
@@ -344,10 +346,11 @@ void TMainForm::WriteHtmlPage()
     page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
     page.siteUrl = ProductSiteUrl();
     page.statistics = LapStatsText();
-    page.chartSvg = BuildLapChartSvg(Watch.Laps,
-                                     {LangText(197, QStringLiteral("Lap chart")), LangText(191, QStringLiteral("Fastest")),
-                                      LangText(192, QStringLiteral("Slowest")), LangText(193, QStringLiteral("Average"))},
-                                     [this](double d) { return FormatElapsed(d); });
+    page.chartSvg = BuildLapChartSvg(
+        Watch.Laps,
+        {LangText(197, QStringLiteral("Lap chart")), LangText(191, QStringLiteral("Fastest")),
+         LangText(192, QStringLiteral("Slowest")), LangText(193, QStringLiteral("Average"))},
+        [this](double d) { return FormatElapsed(d); });
     page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
 
     const QString fileName = HtmlPageFileName();

@@ -126,8 +126,8 @@ void TMainForm::ApplyLapChartColors()
         pbLapChart->SetColors({VhTheme.Normal.GradientTop, QColor(138, 155, 176), QColor(27, 122, 53),
                                QColor(179, 38, 30), QColor(40, 40, 40)});
     } else {
-        pbLapChart->SetColors(
-            {VhTheme.Normal.GradientTop, QColor(96, 110, 128), QColor(86, 190, 112), QColor(232, 96, 88), Qt::white});
+        pbLapChart->SetColors({VhTheme.Normal.GradientTop, QColor(96, 110, 128), QColor(86, 190, 112),
+                               QColor(232, 96, 88), Qt::white});
     }
     QPalette label = lblLapStats->palette();
     label.setColor(QPalette::WindowText, HighContrast ? QApplication::palette().color(QPalette::WindowText)

@@ -71,7 +71,8 @@ void TMainForm::KeepForUndo(bool reset)
     Watch.UpdateLayoutFlags();
     v.showDays = Watch.ShowDays;
     try {
-        WriteFileAtomically(file, EncodeResultsFile(BuildResultsLines(v, TimeSeparator)), TTemporaryName::Unique);
+        WriteFileAtomically(file, EncodeResultsFile(BuildResultsLines(v, TimeSeparator)),
+                            TTemporaryName::Unique);
     } catch (const std::exception& e) {
         // The undo in memory still works; a disk that refuses the copy must not stop the reset.
         HandleBackgroundError(e);

@@ -71,15 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatsCase{"EvenCountMedian", {1000, 4000, 2000, 5000}, 3000, 3000, 1000, 5000, 1826, 0, 3},
         StatsCase{"FastestLast", {3000, 8000, 3000, 1000}, 3750, 3000, 1000, 8000, 2986, 3, 1},
         // Days: a lap of a day and a lap of an hour.
-        StatsCase{"Days",
-                  {86400000, 3600000, 7200000},
-                  32400000,
-                  7200000,
-                  3600000,
-                  86400000,
-                  46800000,
-                  1,
-                  0}),
+        StatsCase{
+            "Days", {86400000, 3600000, 7200000}, 32400000, 7200000, 3600000, 86400000, 46800000, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LapStats, NoLapsGiveNothing)
@@ -149,8 +142,9 @@ TEST(LapStatsLine, NeedsTwoLapsAndUsesTheWordsGiven)
 {
     const auto format = [](double d) { return QString::number(RoundToMs(d)); };
     EXPECT_TRUE(LapStatsLine(ComputeLapStats(Totals({1000})), {}, format).isEmpty());
-    TLapStatsWords words{QStringLiteral("Runden"), QStringLiteral("Mittel"), QStringLiteral("Median"),
-                         QStringLiteral("Schnellste"), QStringLiteral("Langsamste"), QStringLiteral("Streuung")};
+    TLapStatsWords words{QStringLiteral("Runden"),     QStringLiteral("Mittel"),
+                         QStringLiteral("Median"),     QStringLiteral("Schnellste"),
+                         QStringLiteral("Langsamste"), QStringLiteral("Streuung")};
     EXPECT_EQ(LapStatsLine(ComputeLapStats(Totals({1000, 3000})), words, format),
               QStringLiteral("Runden: 2 · Mittel 2000 · Median 2000 · Schnellste 1000 · Langsamste 3000 · "
                              "Streuung 1414"));
@@ -160,9 +154,10 @@ TEST(LapStatsLine, NeedsTwoLapsAndUsesTheWordsGiven)
 
 TLapCsvValues CsvValues(const QString& prefix, const QList<double>& laps)
 {
-    return {prefix, laps,
-            {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Lap time"), QStringLiteral("Total"),
-             QStringLiteral("Lap (s)"), QStringLiteral("Total (s)")},
+    return {prefix,
+            laps,
+            {QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Lap time"),
+             QStringLiteral("Total"), QStringLiteral("Lap (s)"), QStringLiteral("Total (s)")},
             [](double d) { return FormatElapsed(d, 1, false, false, QStringLiteral(":")); }};
 }
 
@@ -222,9 +217,10 @@ TEST(LapCsv, APythonCsvReaderReadsBackTheSameValues)
     WriteBytes(path, EncodeLapCsv(BuildLapCsv(CsvValues(prefix, laps))));
 
     QProcess p;
-    p.start(python, {QStringLiteral("-c"), QStringLiteral("import csv, json, sys\n"
-                                                          "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                                          "    print(json.dumps(list(csv.reader(f))))\n"),
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import csv, json, sys\n"
+                                    "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                    "    print(json.dumps(list(csv.reader(f))))\n"),
                      path});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

@@ -26,7 +26,8 @@ struct LapStory : TMainFormFixture {
                .settings = [](TAppIni& store) { store.WriteBool(QStringLiteral("FirstStarted"), true); },
                .prepare =
                    [this](TMainForm& f) {
-                       Access(f).ChooseFile() = [this, &f](const TMainFormTestAccess::TFileDialogState&, bool) {
+                       Access(f).ChooseFile() = [this, &f](const TMainFormTestAccess::TFileDialogState&,
+                                                           bool) {
                            Access(f).ChosenFilter() = nextFilter;
                            return nextFile;
                        };
@@ -157,11 +158,13 @@ TEST_F(LapStory, TheStatisticsLineShowsFromTwoLapsWhereThePanelHasRoom)
     EXPECT_FALSE(line->isVisibleTo(form.get()));
     Laps({5000});
     EXPECT_TRUE(line->isVisibleTo(form.get()));
-    EXPECT_EQ(line->text(), QStringLiteral("Laps: 2 · Average 00:04.00 · Median 00:04.00 · Fastest 00:03.00 · "
-                                           "Slowest 00:05.00 · Spread 00:01.41"));
+    EXPECT_EQ(line->text(),
+              QStringLiteral("Laps: 2 · Average 00:04.00 · Median 00:04.00 · Fastest 00:03.00 · "
+                             "Slowest 00:05.00 · Spread 00:01.41"));
     // The time format is the readout's.
     Access(*form).miTimeFormatClick(Find<QAction>(*form, "miTimeFormat3"));
-    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Laps: 2 · Average 00:04 ·"))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Laps: 2 · Average 00:04 ·")))
+        << line->text().toStdString();
 
     // A laps panel cut to two rows keeps its room for the list.
     Access(*form).SetLapsHeight(2 * Access(*form).LapsList().Metrics().RowHeight);

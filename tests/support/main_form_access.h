@@ -79,6 +79,7 @@ public:
 
     // --- what the laps tell, and undo
     const TLapStats& LapStats() const { return form_.LapStats; }
+    void LapsChanged() { form_.LapsChanged(); }
     void actUndoExecute() { form_.actUndoExecute(); }
     QString PreviousRunFileName() const { return form_.PreviousRunFileName(); }
     void WriteHtmlPage() { form_.WriteHtmlPage(); }
