@@ -4,6 +4,7 @@
 #include "main/readout_label.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
 #include <QAction>
@@ -15,6 +16,19 @@
 namespace {
 TFakeClock Clock;
 TNullSoundService Sound;
+
+// Without a store: the deferred state save of 100 000 laps, which takes seconds, would land in
+// whichever pass its timer fires in.
+class TNoStore {
+public:
+    TNoStore() : saved_(AppIni) { AppIni = nullptr; }
+    ~TNoStore() { AppIni = saved_; }
+    TNoStore(const TNoStore&) = delete;
+    TNoStore& operator=(const TNoStore&) = delete;
+
+private:
+    TAppIni* saved_;
+};
 
 std::unique_ptr<TMainForm> MakeForm(QSize size, bool show)
 {
@@ -78,6 +92,7 @@ void PutLaps(TMainForm& form, int count)
 // per lap, so a pass that changes no lap does not touch it.
 void BM_DisplayUpdateWithLaps(benchmark::State& state)
 {
+    const TNoStore noStore;
     auto form = MakeForm(QSize(704, 560), true);
     Access(*form).SetLapsHeight(300);
     if (state.range(1) != 0)
@@ -103,6 +118,7 @@ BENCHMARK(BM_DisplayUpdateWithLaps)
 // are worked out again, and the list and chart repaint.
 void BM_LapWithLaps(benchmark::State& state)
 {
+    const TNoStore noStore;
     auto form = MakeForm(QSize(704, 560), true);
     Access(*form).SetLapsHeight(300);
     if (state.range(1) != 0)
@@ -110,16 +126,12 @@ void BM_LapWithLaps(benchmark::State& state)
     Access(*form).actStartExecute();
     PutLaps(*form, static_cast<int>(state.range(0)));
     QCoreApplication::processEvents();
-    // The deferred state save is measured on its own terms elsewhere; here it stays out.
-    TAppIni* store = AppIni;
-    AppIni = nullptr;
     for (auto _ : state) {
         Clock.AdvanceMs(1000);
         Access(*form).actLapExecute();
         QCoreApplication::processEvents();
     }
     Access(*form).actStopExecute();
-    AppIni = store;
 }
 BENCHMARK(BM_LapWithLaps)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 

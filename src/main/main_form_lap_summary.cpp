@@ -4,7 +4,7 @@
 #include "main/main_form.h"
 
 #include "main/lap_chart_view.h"
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
@@ -19,11 +19,10 @@ QString LangText(int id, const QString& defaultText)
     return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
 }
 
-void WriteOption(const QString& name, bool value)
+void WriteOption(const TSetting<bool>& setting, bool value)
 {
     try {
-        if (AppIni)
-            AppIni->WriteBool(name, value);
+        setting.Write(AppIni, value);
     } catch (const std::exception& e) {
         HandleBackgroundError(e);
     }
@@ -103,14 +102,14 @@ QString TMainForm::LapMarkText(TLapMark mark) const
 
 void TMainForm::miMarkLapsClick()
 {
-    WriteOption(QStringLiteral("MarkLaps"), miMarkLaps->isChecked());
+    WriteOption(Settings::MarkLaps, miMarkLaps->isChecked());
     LapsList.MarksChanged({LapStats.fastestLap, LapStats.slowestLap});
     lbAlarmView->viewport()->update();
 }
 
 void TMainForm::miShowLapChartClick()
 {
-    WriteOption(QStringLiteral("ShowLapChart"), miShowLapChart->isChecked());
+    WriteOption(Settings::ShowLapChart, miShowLapChart->isChecked());
     // The chart keeps no copy of the laps while it is off.
     pbLapChart->SetLaps(miShowLapChart->isChecked() ? Watch.Laps : QList<double>(), LapStats);
     FitLapSummary();

@@ -5,6 +5,7 @@
 #include "main/main_form.h"
 
 #include "core/results_text.h"
+#include "core/text_lines.h"
 #include "platform/file_store.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
@@ -116,7 +117,7 @@ void TMainForm::actUndoExecute()
         } else {
             QByteArray bytes;
             if (ReadWholeFile(PreviousRunFileName(), bytes, 64 * 1024 * 1024))
-                Watch.LoadResults(ParseResultsLines(SplitResultsLines(DecodeResultsFile(bytes))));
+                Watch.LoadResults(ParseResultsLines(SplitLines(DecodeResultsFile(bytes))));
         }
         DropUndo();
         LapsList.LapsLoaded();

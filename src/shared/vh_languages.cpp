@@ -1,8 +1,10 @@
 #include "shared/vh_languages.h"
 
+#include "core/paths.h"
+#include "core/text_lines.h"
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_forms.h"
 
 #include <QAbstractButton>
@@ -38,11 +40,6 @@ constexpr TSoundRow kSoundNames[] = {
     {"piano", 154},   {"pipe", 155},    {"pizzicato", 156},   {"rooster", 157},   {"savannah", 158},
     {"school", 159},  {"twinkle", 160}, {"windchimes", 161},  {"xylophone", 162},
 };
-
-QString WithSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 char16_t CodeUnit(QChar c)
 {
@@ -95,30 +92,6 @@ template <typename Text> std::optional<int> ReadInteger(const Text& text)
     if (negative)
         value = -value;
     return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
-}
-
-bool IsBlankLine(QStringView line)
-{
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 33; });
-}
-
-// Splits at CR LF, LF or CR.
-template <typename Text> QList<Text> SplitLines(const Text& text)
-{
-    QList<Text> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
 }
 
 // The name (1000) and identifier (1001) of a language file, read byte for byte.
@@ -177,7 +150,7 @@ QString LangsFolder()
 
 void SetLangsFolder(const QString& folder)
 {
-    langsFolderOverride = WithSlash(folder);
+    langsFolderOverride = WithTrailingSlash(folder);
 }
 
 QString SoundsFolder()
@@ -187,14 +160,14 @@ QString SoundsFolder()
     if (AppIni) {
         const QString folder = AppIni->GetSoundsFolder();
         if (!folder.isEmpty())
-            return WithSlash(folder);
+            return WithTrailingSlash(folder);
     }
     return FindDataFolder(QStringLiteral("Sounds"));
 }
 
 void SetSoundsFolder(const QString& folder)
 {
-    soundsFolderOverride = WithSlash(folder);
+    soundsFolderOverride = WithTrailingSlash(folder);
 }
 
 TVhLang::TVhLang()
@@ -250,7 +223,7 @@ bool TVhLang::LoadLanguage(const QString& code)
             line.remove(0, 3);
             first = false;
         }
-        if (line.startsWith(u';') || IsBlankLine(line))
+        if (line.startsWith(u';') || TrimBlanks(line).isEmpty())
             continue;
         if (line.size() >= 5 && line[4] == u'=')
             flush();
@@ -377,14 +350,8 @@ void TVhLang::ComputeDerivedTexts()
     TomorrowWord = plain(170, "Tomorrow");
     ListSeparator = unquoted(138, ", ");
     // Blanks as Trim sees them: every character up to the space.
-    QString trimmed = unquoted(137, ". ");
-    qsizetype b = 0, e = trimmed.size();
-    while (b < e && trimmed[b].unicode() <= 32)
-        ++b;
-    while (e > b && trimmed[e - 1].unicode() <= 32)
-        --e;
-    SentenceSeparatorTrimmed = trimmed.mid(b, e - b);
     SentenceSeparator = unquoted(137, ". ");
+    SentenceSeparatorTrimmed = TrimBlanks(SentenceSeparator).toString();
 }
 
 void TVhLang::ApplyLanguage()
@@ -488,8 +455,7 @@ void StopVhLanguages()
 
 void LoadSavedLanguage()
 {
-    if (AppIni)
-        VhLangId = AppIni->ReadInteger(QStringLiteral("Language"), VhLangId);
+    VhLangId = Settings::Language.ReadOr(AppIni, VhLangId);
     ResolveLoadApply();
 }
 
@@ -497,6 +463,5 @@ void ChooseLanguage(int langId)
 {
     VhLangId = langId;
     ResolveLoadApply();
-    if (AppIni)
-        AppIni->WriteInteger(QStringLiteral("Language"), VhLangId);
+    Settings::Language.Write(AppIni, VhLangId);
 }

@@ -8,6 +8,9 @@
 #include "platform/shell_open.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_desktop_theme.h"
+#include "support/fakes/fake_shell_open.h"
 #include "support/main_form_access.h"
 
 #include <QAction>

@@ -3,11 +3,13 @@
 // or a deletion, also after a restart. A fake clock; a real "Data.ini" and real files.
 #include "core/date_time.h"
 #include "core/results_text.h"
+#include "core/text_lines.h"
 #include "main/lap_chart_view.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
 #include "platform/shell_open.h"
 #include "settings/app_ini.h"
+#include "support/fakes/fake_shell_open.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 #include "support/temp_files.h"
@@ -262,7 +264,7 @@ TEST_F(LapStory, UndoOfAResetBringsTheStoppedRunBackAndItsFileGoes)
     const QString kept = Access(*form).PreviousRunFileName();
     EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(around.StorePath()).absolutePath());
     // The run on disk is in the results file's format.
-    EXPECT_EQ(SplitResultsLines(DecodeResultsFile(ReadBytes(kept))),
+    EXPECT_EQ(SplitLines(DecodeResultsFile(ReadBytes(kept))),
               (QStringList{"Lap 3\t00:00:02.000\t00:00:10.000", "Lap 2\t00:00:03.000\t00:00:08.000",
                            "Lap 1\t00:00:05.000\t00:00:05.000"}));
 

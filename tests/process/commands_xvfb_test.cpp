@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {QStringLiteral("F4"), QStringLiteral("F3"), QStringLiteral("F5"),
                                 QStringLiteral("F2"), QStringLiteral("F4")},
                                0,
-                               1}),
+                               1},
                       // Ctrl+Z, taken after the reset's own wait, brings the stopped run back;
                       // F2 then continues from the ten minutes, not from zero.
                       RoadCase{"keys_stop_reset_undo_start_while_running",
@@ -216,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("F2")},
                                600,
                                0}),
-    [](const auto& info) {
-    return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 QStringList VisibleWindows(qint64 pid)
 {
     return TXServer::X().Windows(pid, QString());
