@@ -138,7 +138,7 @@ void TMainForm::TranslateExport()
     const QString all = LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
     // Spreadsheets are written, never read back: loading stays with the results text.
     sdText.Filter =
-        text + LangText(190, QStringLiteral("Spreadsheet (CSV)")) + QStringLiteral(" (*.csv)|*.csv|") + all;
+        text + LangText(196, QStringLiteral("Spreadsheet (CSV)")) + QStringLiteral(" (*.csv)|*.csv|") + all;
     odText.Filter = text + all;
 }
 
@@ -248,9 +248,9 @@ TLapCsvValues TMainForm::LapCsvValues() const
     // Recorded laps only, as the list shows them; the lap in progress is not one yet.
     v.laps = Watch.Laps;
     v.header =
-        QStringList{LangText(198, QStringLiteral("Number")),   LangText(199, QStringLiteral("Name")),
-                    LangText(200, QStringLiteral("Lap time")), LangText(201, QStringLiteral("Total time")),
-                    LangText(202, QStringLiteral("Lap (s)")),  LangText(203, QStringLiteral("Total (s)"))};
+        QStringList{LangText(204, QStringLiteral("Number")),   LangText(205, QStringLiteral("Name")),
+                    LangText(206, QStringLiteral("Lap time")), LangText(207, QStringLiteral("Total time")),
+                    LangText(208, QStringLiteral("Lap (s)")),  LangText(209, QStringLiteral("Total (s)"))};
     v.format = [this](double d) { return FormatElapsed(d); };
     return v;
 }
@@ -348,8 +348,8 @@ void TMainForm::WriteHtmlPage()
     page.statistics = LapStatsText();
     page.chartSvg = BuildLapChartSvg(
         Watch.Laps,
-        {LangText(197, QStringLiteral("Lap chart")), LangText(191, QStringLiteral("Fastest")),
-         LangText(192, QStringLiteral("Slowest")), LangText(193, QStringLiteral("Average"))},
+        {LangText(203, QStringLiteral("Lap chart")), LangText(197, QStringLiteral("Fastest")),
+         LangText(198, QStringLiteral("Slowest")), LangText(199, QStringLiteral("Average"))},
         [this](double d) { return FormatElapsed(d); });
     page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
 

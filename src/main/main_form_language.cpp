@@ -78,10 +78,10 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miMetronomeOn, 114);
     L.TranslateMenuItem(miShowFloatingWindow, 108);
     L.TranslateAction(actDelete, 3);
-    L.TranslateAction(actUndo, 189);
-    L.TranslateMenuItem(miMarkLaps, 187);
-    L.TranslateMenuItem(miShowLapChart, 188);
-    pbLapChart->setAccessibleName(L.GetText(197, QStringLiteral("Lap chart")));
+    L.TranslateAction(actUndo, 195);
+    L.TranslateMenuItem(miMarkLaps, 193);
+    L.TranslateMenuItem(miShowLapChart, 194);
+    pbLapChart->setAccessibleName(L.GetText(203, QStringLiteral("Lap chart")));
     L.TranslateAction(actChangeTheme, 125);
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {

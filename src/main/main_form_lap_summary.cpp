@@ -46,9 +46,9 @@ void TMainForm::LapsChanged()
 QString TMainForm::LapStatsText() const
 {
     const TLapStatsWords words{
-        LangText(196, QStringLiteral("Laps")),    LangText(193, QStringLiteral("Average")),
-        LangText(194, QStringLiteral("Median")),  LangText(191, QStringLiteral("Fastest")),
-        LangText(192, QStringLiteral("Slowest")), LangText(195, QStringLiteral("Spread")),
+        LangText(202, QStringLiteral("Laps")),    LangText(199, QStringLiteral("Average")),
+        LangText(200, QStringLiteral("Median")),  LangText(197, QStringLiteral("Fastest")),
+        LangText(198, QStringLiteral("Slowest")), LangText(201, QStringLiteral("Spread")),
     };
     return LapStatsLine(LapStats, words, [this](double d) { return FormatElapsed(d); });
 }
@@ -91,9 +91,9 @@ QString TMainForm::LapMarkText(TLapMark mark) const
 {
     switch (mark) {
     case TLapMark::Fastest:
-        return LangText(191, QStringLiteral("Fastest"));
+        return LangText(197, QStringLiteral("Fastest"));
     case TLapMark::Slowest:
-        return LangText(192, QStringLiteral("Slowest"));
+        return LangText(198, QStringLiteral("Slowest"));
     case TLapMark::None:
         break;
     }

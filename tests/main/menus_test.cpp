@@ -34,7 +34,7 @@ QString TestLanguage()
 {
     QString text = QStringLiteral(";\n1000=Testisch\n1001=$07\n0163=https://uhr.example/\n");
     for (int id : {101, 103, 102, 177, 115, 64, 65, 67,  99,  104, 184, 123, 124, 1,   59,  105, 114,
-                   108, 3,   125, 9,   12,  13, 57, 116, 186, 111, 110, 8,   187, 188, 189, 190})
+                   108, 3,   125, 9,   12,  13, 57, 116, 186, 111, 110, 8,   193, 194, 195, 196})
         text += QStringLiteral("%1=T%2\n").arg(id, 4, 10, QLatin1Char('0')).arg(id);
     return text + QStringLiteral("0166=T166 %1\n0042=T42 %1\n");
 }
@@ -145,11 +145,11 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"miShowFloatingWindow", [&] { return Find<QAction>(f, "miShowFloatingWindow")->text(); },
          "Show stopwatch in floating window", "T108"},
         {"actDelete", action(Find<QAction>(f, "actDelete")), same("Delete"), same("T3")},
-        {"actUndo", action(Find<QAction>(f, "actUndo")), same("Undo"), same("T189")},
+        {"actUndo", action(Find<QAction>(f, "actUndo")), same("Undo"), same("T195")},
         {"miMarkLaps", [&] { return Find<QAction>(f, "miMarkLaps")->text(); }, "Mark Fastest and Slowest Lap",
-         "T187"},
+         "T193"},
         {"miShowLapChart", [&] { return Find<QAction>(f, "miShowLapChart")->text(); }, "Show Lap Chart",
-         "T188"},
+         "T194"},
         {"actChangeTheme", action(Find<QAction>(f, "actChangeTheme")), same("Night Mode"), same("T125")},
         {"actHomePage", action(Find<QAction>(f, "actHomePage")), same("Tickwell Home Page"),
          same("T166 Tickwell")},
