@@ -7,6 +7,7 @@
 #include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -15,6 +16,19 @@
 namespace {
 TFakeClock Clock;
 TNullSoundService Sound;
+
+// Without a store: the deferred state save of 100 000 laps, which takes seconds, would land in
+// whichever pass its timer fires in.
+class TNoStore {
+public:
+    TNoStore() : saved_(AppIni) { AppIni = nullptr; }
+    ~TNoStore() { AppIni = saved_; }
+    TNoStore(const TNoStore&) = delete;
+    TNoStore& operator=(const TNoStore&) = delete;
+
+private:
+    TAppIni* saved_;
+};
 
 std::unique_ptr<TMainForm> MakeForm(QSize size, bool show)
 {
@@ -64,14 +78,27 @@ void BM_RefitAfterLengthChange(benchmark::State& state)
 }
 BENCHMARK(BM_RefitAfterLengthChange)->Unit(benchmark::kMicrosecond);
 
-// One refresh pass as the thread hands it over, with its painting, for a list of N laps.
+// N laps in the stopwatch, the list and what the laps tell (statistics, marks, chart).
+void PutLaps(TMainForm& form, int count)
+{
+    for (int i = 0; i < count; ++i)
+        Access(form).Watch().Laps.append((i + 1 + i % 7 * 0.01) / 86400.0);
+    Access(form).LapsList().LapsReplaced();
+    Access(form).LapsChanged();
+}
+
+// One refresh pass as the thread hands it over, with its painting, for a list of N laps; the
+// second argument shows the lap chart above the list. The chart is drawn from bars worked out
+// per lap, so a pass that changes no lap does not touch it.
 void BM_DisplayUpdateWithLaps(benchmark::State& state)
 {
+    const TNoStore noStore;
     auto form = MakeForm(QSize(704, 560), true);
+    Access(*form).SetLapsHeight(300);
+    if (state.range(1) != 0)
+        Find<QAction>(*form, "miShowLapChart")->trigger();
     Access(*form).actStartExecute();
-    for (int i = 0; i < state.range(0); ++i)
-        Access(*form).Watch().Laps.append(i / 86400.0);
-    Access(*form).LapsList().LapsReplaced();
+    PutLaps(*form, static_cast<int>(state.range(0)));
     QCoreApplication::processEvents();
     for (auto _ : state) {
         Clock.AdvanceMs(33);
@@ -81,7 +108,32 @@ void BM_DisplayUpdateWithLaps(benchmark::State& state)
     }
     Access(*form).actStopExecute();
 }
-BENCHMARK(BM_DisplayUpdateWithLaps)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayUpdateWithLaps)
+    ->Args({0, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One lap on top of N laps: the statistics, the marks and (second argument) the chart's bars
+// are worked out again, and the list and chart repaint.
+void BM_LapWithLaps(benchmark::State& state)
+{
+    const TNoStore noStore;
+    auto form = MakeForm(QSize(704, 560), true);
+    Access(*form).SetLapsHeight(300);
+    if (state.range(1) != 0)
+        Find<QAction>(*form, "miShowLapChart")->trigger();
+    Access(*form).actStartExecute();
+    PutLaps(*form, static_cast<int>(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        Clock.AdvanceMs(1000);
+        Access(*form).actLapExecute();
+        QCoreApplication::processEvents();
+    }
+    Access(*form).actStopExecute();
+}
+BENCHMARK(BM_LapWithLaps)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 
 // Scrolling a list of 100 000 laps by one page, painted.
 void BM_ScrollLaps(benchmark::State& state)

@@ -66,6 +66,11 @@ QString BuildResultsPage(const TResultsPage& page)
         row(page.laps.size() + 1, page.lapReadout, page.readout);
         html += QStringLiteral("</tbody></table>") + crlf;
     }
+    if (!page.statistics.isEmpty())
+        html += para.arg(16) + Esc(page.statistics) + QStringLiteral("</p>") + crlf;
+    if (!page.chartSvg.isEmpty())
+        html += QStringLiteral("<div style=\"margin: 1em 0; break-inside: avoid;\">") + page.chartSvg +
+                QStringLiteral("</div>") + crlf;
 
     html += QStringLiteral(
         "<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "

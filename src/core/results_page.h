@@ -18,6 +18,8 @@ struct TResultsPage {
     QString readout;             // the big readout
     QString lapReadout;          // the running lap's readout
     QList<TResultsPageLap> laps; // oldest first; no table when empty
+    QString statistics;          // the laps' summary line; none when empty
+    QString chartSvg;            // an inline SVG built with its texts escaped (lap_chart.h)
     QString printedAt;           // date and time of the page
     QString notice;
     QString siteUrl;

@@ -210,3 +210,35 @@ bool TStopwatch::LoadResults(const TLoadedResults& results)
     TakeLaps(results.laps);
     return true;
 }
+
+TStopwatchSnapshot TStopwatch::Snapshot() const
+{
+    return {StartStamp, LapStartStamp, StopStamp, IsClear, Running, Laps};
+}
+
+bool TStopwatch::RestoreRun(const TStopwatchSnapshot& run)
+{
+    Clear();
+    if (run.IsClear)
+        return false;
+    IsClear = false;
+    Laps = run.Laps;
+    if (run.Running) {
+        StartStamp = run.StartStamp;
+        LapStartStamp = run.LapStartStamp;
+        StopStamp = run.StopStamp;
+        resumeAsRead_ = true;
+        return true;
+    }
+    const double sinceStop = NowStamp.load() - run.StopStamp;
+    StartStamp = run.StartStamp + sinceStop;
+    LapStartStamp = run.LapStartStamp + sinceStop;
+    StopStamp = NowStamp.load();
+    return false;
+}
+
+void TStopwatch::RestoreLaps(const TStopwatchSnapshot& before)
+{
+    Laps = before.Laps;
+    LapStartStamp = before.LapStartStamp;
+}

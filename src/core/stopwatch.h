@@ -29,6 +29,16 @@ struct TSavedStopwatch {
     QList<double> Laps; // oldest first, as read (NaN where a lap did not read)
 };
 
+// What a reset or a deletion takes away, kept so that it can be put back.
+struct TStopwatchSnapshot {
+    TDateTime StartStamp = 0;
+    TDateTime LapStartStamp = 0;
+    TDateTime StopStamp = 0;
+    bool IsClear = true;
+    bool Running = false;
+    QList<double> Laps;
+};
+
 class TStopwatch {
 public:
     explicit TStopwatch(const IClock& clock);
@@ -91,6 +101,15 @@ public:
     // progress as given (the lap at most the total), the laps in order. When the total or the
     // lap is zero the watch is left clear and the result is false. Call while stopped.
     bool LoadResults(const TLoadedResults& results);
+
+    TStopwatchSnapshot Snapshot() const;
+    // Puts back a run that a reset took away; call while clear and stopped. A run that was
+    // stopped comes back at its frozen total and lap. True when it was running: the caller
+    // starts it, and that start keeps the stamps, so the time since the reset counts.
+    bool RestoreRun(const TStopwatchSnapshot& run);
+    // Puts back the laps a deletion took, and the lap in progress as it ran before it. The
+    // stamps have not moved since (any start, stop or lap ends the chance to undo).
+    void RestoreLaps(const TStopwatchSnapshot& before);
 
     const IClock& Clock() const { return clock_; }
 

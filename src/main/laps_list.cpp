@@ -195,6 +195,17 @@ void TLapsList::TextsChanged()
     model_->RowsChanged(0, model_->rowCount() - 1);
 }
 
+void TLapsList::MarksChanged(const QList<qsizetype>& lapIndices)
+{
+    const int count = model_->rowCount();
+    for (qsizetype k : lapIndices) {
+        if (k < 0 || k >= count)
+            continue;
+        const int row = count - static_cast<int>(k) - 1;
+        model_->RowsChanged(row, row);
+    }
+}
+
 int TLapsList::LapIndexOfRow(int row) const
 {
     return static_cast<int>(Laps().size()) - row - 1;
@@ -223,6 +234,11 @@ TLapRowTexts TLapsList::RowTexts(int row) const
     t.name = (hooks_.LapPrefix ? hooks_.LapPrefix() : QString()) + t.number;
     t.time = hooks_.FormatElapsed(lap);
     t.total = hooks_.FormatElapsed(total);
+    if (hooks_.MarkOf) {
+        t.mark = hooks_.MarkOf(k);
+        if (t.mark != TLapMark::None && hooks_.MarkText)
+            t.markText = hooks_.MarkText(t.mark);
+    }
     return t;
 }
 
@@ -231,7 +247,10 @@ QString TLapsList::RowText(int row) const
     const TLapRowTexts t = RowTexts(row);
     if (t.name.isEmpty())
         return {};
-    return t.name + QStringLiteral("  ") + t.time + QStringLiteral("  ") + t.total;
+    QString text = t.name + QStringLiteral("  ") + t.time + QStringLiteral("  ") + t.total;
+    if (!t.markText.isEmpty())
+        text += QStringLiteral("  ") + t.markText;
+    return text;
 }
 
 int TLapsList::LapNameRight() const
@@ -331,6 +350,10 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
                 p.setClipRect(box);
                 p.drawText(box, flags, t.total);
                 p.setClipping(false);
+                if (t.mark != TLapMark::None) {
+                    const int totalRight = box.left() + p.fontMetrics().horizontalAdvance(t.total);
+                    DrawMark(p, R, t, totalRight, theme);
+                }
             }
         } catch (...) {
             // A failed text still lets the button and the copy go ahead.
@@ -351,6 +374,58 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
         canvas->drawImage(q.topLeft(), rowBitmap_);
     } catch (...) {
         // A failed row stays as it was.
+    }
+}
+
+void TLapsList::DrawMark(QPainter& p, const QRect& row, const TLapRowTexts& t, int textRight,
+                         const TVhTheme& theme) const
+{
+    const bool fastest = t.mark == TLapMark::Fastest;
+    const QColor tint = fastest ? theme.FastestTint : theme.SlowestTint;
+    // A stripe at the row's start, so the mark shows even where the word does not fit.
+    const int stripe = qMax(3, metrics_.RowHeight / 9);
+    p.fillRect(QRect(1, 1, stripe, row.height() - 3), tint.isValid() ? tint : theme.MarkText);
+
+    QFont small = LapNameFont();
+    small.setBold(false);
+    p.setFont(small);
+    const QFontMetrics fm = p.fontMetrics();
+    const int h = fm.height() + 4;
+    const int glyph = fm.height() * 2 / 3;
+    const int pad = fm.height() / 3;
+    // The word goes right, left of where the delete button appears; it gives way to the times.
+    const TImageList* images = hooks_.ButtonImages ? hooks_.ButtonImages() : nullptr;
+    const int right = row.right() - metrics_.ListButtonRightMargin -
+                      (images ? images->Size() + 2 * metrics_.ListButtonInset : 0);
+    const int wordWidth = fm.horizontalAdvance(t.markText);
+    int width = pad + glyph + pad + wordWidth + pad;
+    bool withWord = true;
+    if (right - width < textRight + pad) {
+        withWord = false;
+        width = pad + glyph + pad;
+        if (right - width < textRight + pad)
+            return;
+    }
+    const QRect pill(right - width, (row.height() - h) / 2, width, h);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(theme.MarkText);
+    p.setBrush(tint.isValid() ? QBrush(tint) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), h / 2.0, h / 2.0);
+    // Up for the fastest, down for the slowest: shape, not colour alone, tells them apart.
+    const QRectF g(pill.left() + pad, pill.center().y() - glyph / 2.0, glyph, glyph);
+    QPolygonF arrow;
+    if (fastest)
+        arrow << QPointF(g.center().x(), g.top()) << g.bottomRight() << g.bottomLeft();
+    else
+        arrow << g.topLeft() << g.topRight() << QPointF(g.center().x(), g.bottom());
+    p.setBrush(theme.MarkText);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(arrow);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (withWord) {
+        p.setPen(theme.MarkText);
+        p.drawText(QRect(pill.left() + pad + glyph + pad, pill.top(), wordWidth + pad, pill.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, t.markText);
     }
 }
 

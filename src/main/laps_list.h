@@ -19,11 +19,16 @@ class QMenu;
 class TImageList;
 struct TVhTheme;
 
+// The mark a lap row carries: the fastest or the slowest lap of the run.
+enum class TLapMark { None, Fastest, Slowest };
+
 struct TLapRowTexts {
     QString name;   // "Lap 3"
     QString number; // "3"
     QString time;   // the lap's own time
     QString total;  // the total at the lap
+    TLapMark mark = TLapMark::None;
+    QString markText; // "Fastest", in the user's language; empty without a mark
 };
 
 // The bold font of a lap's name.
@@ -43,6 +48,9 @@ struct TLapsListHooks {
     std::function<bool()> IsLightTheme;
     std::function<const TVhTheme&()> Theme;
     std::function<const TImageList*()> ButtonImages;
+    // The mark of lap k (oldest 0) and its word; unset: no marks.
+    std::function<TLapMark(int lapIndex)> MarkOf;
+    std::function<QString(TLapMark)> MarkText;
     // Removes lap k (oldest 0) from the stopwatch.
     std::function<void(int lapIndex)> DeleteLap;
     // Runs a command in the window's order (after the one in progress); unset: at once.
@@ -107,6 +115,8 @@ public:
     void LapsLoaded();
     // Every row's text changed: the time format or layout, the lap prefix.
     void TextsChanged();
+    // The marks moved: the rows of these laps (oldest 0) show and say something else.
+    void MarksChanged(const QList<qsizetype>& lapIndices);
 
     int LapIndexOfRow(int row) const;
     TLapRowTexts RowTexts(int row) const;
@@ -143,6 +153,10 @@ private:
     // The deletion as a command in the window's order.
     void ObeyDelete();
     void ActionStatesChanged() const;
+    // The fastest or slowest mark of a row: a tinted stripe, and a tinted pill with an arrow
+    // and the word right of the times where there is room.
+    void DrawMark(QPainter& p, const QRect& row, const TLapRowTexts& t, int textRight,
+                  const TVhTheme& theme) const;
     const QList<double>& Laps() const;
     int LapOfRow(int row) const;
     const TVhTheme& Theme() const;

@@ -4,6 +4,7 @@
 
 #include "floating/floating_form.h"
 #include "main/image_lists.h"
+#include "main/lap_chart_view.h"
 #include "main/readout_label.h"
 #include "main/remote_control.h"
 #include "main/splitter_bar.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,6 +85,10 @@ void TMainForm::CreateActions()
     actDelete->setEnabled(false);
     // A deletion moves the lap start stamp: it waits for a command in progress too.
     ObeyAction(actDelete, &TMainForm::actDeleteExecute);
+    actUndo = make("actUndo", tr("Undo"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), -1,
+                   &TMainForm::actUndoExecute);
+    actUndo->setEnabled(false);
+    ObeyAction(actUndo, &TMainForm::actUndoExecute);
     actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
                           &TMainForm::actOpenWebsiteExecute);
     actHomePage = make("actHomePage", tr("Tickwell Home Page"), tr("Tickwell Home Page"), {}, 11,
@@ -134,6 +140,7 @@ void TMainForm::CreateMenus()
     miStopwatch->addAction(actOpenWebsite);
     miStopwatch->addSeparator();
     miStopwatch->addAction(actDelete);
+    miStopwatch->addAction(actUndo);
 
     miOptions = mmMain->addMenu(tr("Options"));
     miOptions->setObjectName(QStringLiteral("miOptions"));
@@ -163,6 +170,15 @@ void TMainForm::CreateMenus()
         miMetronomeOnClick();
     });
     CreateFloatingMenuItem(miOptions);
+    miMarkLaps = miOptions->addAction(tr("Mark Fastest and Slowest Lap"));
+    miMarkLaps->setObjectName(QStringLiteral("miMarkLaps"));
+    miMarkLaps->setCheckable(true);
+    miMarkLaps->setChecked(true);
+    connect(miMarkLaps, &QAction::triggered, this, &TMainForm::miMarkLapsClick);
+    miShowLapChart = miOptions->addAction(tr("Show Lap Chart"));
+    miShowLapChart->setObjectName(QStringLiteral("miShowLapChart"));
+    miShowLapChart->setCheckable(true);
+    connect(miShowLapChart, &QAction::triggered, this, &TMainForm::miShowLapChartClick);
     miOptions->addSeparator();
     miOptions->addAction(actAutostart);
     miOptions->addAction(actChangeTheme);
@@ -347,17 +363,29 @@ void TMainForm::CreateControls()
         .IsLightTheme = [this] { return IsLightTheme(); },
         .Theme = []() -> const TVhTheme& { return VhTheme; },
         .ButtonImages = [this] { return ButtonImages; },
+        .MarkOf = [this](int k) { return LapMarkOf(k); },
+        .MarkText = [this](TLapMark mark) { return LapMarkText(mark); },
         .DeleteLap =
             [this](int k) {
+                KeepForUndo(false);
                 if (Watch.DeleteLap(k))
                     NoteLapDeleted(k);
+                LapsChanged();
             },
         .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
         .ActionStatesChanged = [this] { UpdateActionStates(); },
     });
     LapsList.SetPopupMenu(pmMain);
     lbAlarmView = LapsList.View();
-    lapsLayout->addWidget(lbAlarmView);
+    pbLapChart = new TLapChartView(pnlLaps);
+    pbLapChart->hide();
+    lapsLayout->addWidget(pbLapChart);
+    lapsLayout->addWidget(lbAlarmView, 1);
+    lblLapStats = new QLabel(pnlLaps);
+    lblLapStats->setObjectName(QStringLiteral("lblLapStats"));
+    lblLapStats->setTextFormat(Qt::PlainText);
+    lblLapStats->hide();
+    lapsLayout->addWidget(lblLapStats);
 
     setCentralWidget(client);
     btnStart->setFocus();

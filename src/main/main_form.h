@@ -15,6 +15,7 @@
 #include "core/command_serializer.h"
 #include "core/copies.h"
 #include "core/date_time.h"
+#include "core/lap_stats.h"
 #include "core/stopwatch.h"
 #include "core/timer_thread.h"
 #include "main/copies.h"
@@ -34,6 +35,9 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
+class TLapChartView;
+struct TLapCsvValues;
 class QMenu;
 class QPainter;
 class QPushButton;
@@ -142,6 +146,40 @@ private:
     void RepaintRow(int row);
     bool IsOverDeleteButton(const QRect& rowRect) const;
 
+    // --- what the laps tell (main_form_lap_summary.cpp): marks, statistics line, chart
+    // The laps changed (a lap, a deletion, a load, a reset, an undo): statistics, marks and
+    // chart are worked out again, once per change and never per frame.
+    void LapsChanged();
+    // The statistics line in the current format and language, fitted to the panel.
+    void ShowLapStats();
+    // The statistics line and the chart show only where the laps panel has room for them.
+    void FitLapSummary();
+    TLapMark LapMarkOf(int lapIndex) const;
+    QString LapMarkText(TLapMark mark) const;
+    void miMarkLapsClick();
+    void miShowLapChartClick();
+    void ApplyLapChartColors();
+    QString LapStatsText() const;
+    TLapStats LapStats;
+    QAction* miMarkLaps;
+    QAction* miShowLapChart;
+    QLabel* lblLapStats;
+    TLapChartView* pbLapChart;
+
+    // --- undo of a reset or a lap deletion (main_form_undo.cpp)
+    void actUndoExecute();
+    // Keeps what a reset or a deletion is about to take; the reset's run also goes to disk.
+    void KeepForUndo(bool reset);
+    // Any other change ends the chance to undo (and removes the kept run from disk).
+    void DropUndo();
+    // At start-up: a run kept on disk by a reset before the end can still be undone while
+    // the stopwatch is clear.
+    void FindPreviousRun();
+    QString PreviousRunFileName() const;
+    enum class TUndoKind { None, Reset, Delete, PreviousRunFile };
+    TUndoKind undoKind_ = TUndoKind::None;
+    TStopwatchSnapshot undoSnapshot_;
+
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
     void SetLightTheme(bool light);
@@ -191,6 +229,9 @@ private:
     TFileDialogState sdText;
     TFileDialogState odText;
     QStringList ResultLines; // working buffer of copy, save and load; empty in between
+    // The laps as the spreadsheet file gets them (the save dialog's "Spreadsheet (CSV)").
+    TLapCsvValues LapCsvValues() const;
+    int chosenFilter_ = 0; // the save dialog's file type the user picked, from 0
     QString LapPrefix = QStringLiteral("Lap ");
     // Asks for a file name (save: the save dialog); empty when cancelled. Unset: a real
     // dialog. Tests answer in advance.
@@ -282,6 +323,7 @@ private:
     QAction* actLap;
     QAction* actReset;
     QAction* actDelete;
+    QAction* actUndo;
     QAction* actOpenWebsite;
     QAction* actHomePage;
     QAction* actHelp;

@@ -45,6 +45,7 @@ void TMainForm::SetRunning(bool running)
     }
     if (running == Watch.Running)
         return;
+    DropUndo();
     const TCommandSerializer::TScope command(Commands);
     settingRunning_ = true;
     const auto done = qScopeGuard([this] { settingRunning_ = false; });
@@ -87,6 +88,7 @@ void TMainForm::UpdateDisplay(bool withTick)
         Watch.LastReadoutLength = static_cast<int>(text.size());
         RefitReadouts();
         LapsList.TextsChanged();
+        ShowLapStats();
     }
     if (lblTimeLap->isVisibleTo(this))
         lblTimeLap->setText(FormatElapsed(Watch.LapTime()));
@@ -97,8 +99,10 @@ void TMainForm::UpdateDisplay(bool withTick)
 
 void TMainForm::actLapExecute()
 {
+    DropUndo();
     Watch.AddLap(CommandStamp());
     LapsList.LapAdded();
+    LapsChanged();
     UpdateActionStates();
     RestartSaveResults();
 }
@@ -108,10 +112,11 @@ void TMainForm::actResetExecute()
     // The delay below services events; what arrives meanwhile waits for the reset's end, and
     // keys and clicks are taken after it, so they act on the cleared watch.
     const TCommandSerializer::TScope command(Commands);
-    SetRunning(false);
+    KeepForUndo(true);
     DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
     Watch.Clear();
     LapsList.LapsReplaced();
+    LapsChanged();
     lblTime->setText(FormatElapsed(0));
     lblTimeLap->setText(lblTime->text());
     if (FloatingForm)
@@ -126,6 +131,7 @@ void TMainForm::UpdateActionStates()
 {
     actReset->setEnabled(!Watch.IsClear && actStart->isEnabled());
     actDelete->setEnabled(LapsList.CanDelete());
+    actUndo->setEnabled(undoKind_ != TUndoKind::None);
     lblTimeLap->setVisible(!Watch.Laps.isEmpty());
     if (Remote)
         Remote->StateChanged();

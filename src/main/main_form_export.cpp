@@ -3,6 +3,8 @@
 // stopwatch and the controls and does the dialogs, files and desktop services.
 #include "main/main_form.h"
 
+#include "core/lap_chart.h"
+#include "core/lap_csv.h"
 #include "core/results_page.h"
 #include "core/results_text.h"
 #include "platform/clipboard.h"
@@ -133,10 +135,12 @@ void TMainForm::CreateExportActions()
 
 void TMainForm::TranslateExport()
 {
-    const QString filter = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|") +
-                           LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
-    sdText.Filter = filter;
-    odText.Filter = filter;
+    const QString text = LangText(111, QStringLiteral("Text files")) + QStringLiteral(" (*.txt)|*.txt|");
+    const QString all = LangText(110, QStringLiteral("All files")) + QStringLiteral(" (*.*)|*.*");
+    // Spreadsheets are written, never read back: loading stays with the results text.
+    sdText.Filter =
+        text + LangText(196, QStringLiteral("Spreadsheet (CSV)")) + QStringLiteral(" (*.csv)|*.csv|") + all;
+    odText.Filter = text + all;
 }
 
 void TMainForm::RunGuarded(const std::function<void()>& handler)
@@ -177,6 +181,7 @@ QString TMainForm::RunFileDialog(const TFileDialogState& dialog, bool save)
         box.selectFile(QFileInfo(dialog.FileName).fileName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return {};
+    chosenFilter_ = static_cast<int>(box.nameFilters().indexOf(box.selectedNameFilter()));
     return box.selectedFiles().constFirst();
 }
 
@@ -215,17 +220,40 @@ void TMainForm::actSaveExecute()
 
 void TMainForm::SaveResultsFile()
 {
+    chosenFilter_ = 0;
     QString fileName = RunFileDialog(sdText, true);
     if (fileName.isEmpty())
         return;
-    BuildResultsText();
+    // The spreadsheet type is the save dialog's second; a name ending in ".csv" asks for it too.
+    const bool csv = chosenFilter_ == 1 ||
+                     QFileInfo(fileName).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
     if (!HasExtension(fileName))
-        fileName += QStringLiteral(".txt");
+        fileName += csv ? QStringLiteral(".csv") : QStringLiteral(".txt");
     sdText.FileName = fileName;
+    if (csv) {
+        SaveUserFile(fileName, EncodeLapCsv(BuildLapCsv(LapCsvValues())));
+        sdText.InitialDir = QFileInfo(fileName).absolutePath();
+        return;
+    }
+    BuildResultsText();
     // On failure ResultLines stays filled until the next operation, as after any failed save.
     SaveUserFile(fileName, EncodeResultsFile(ResultLines));
     sdText.InitialDir = QFileInfo(fileName).absolutePath();
     ResultLines.clear();
+}
+
+TLapCsvValues TMainForm::LapCsvValues() const
+{
+    TLapCsvValues v;
+    v.lapPrefix = LapPrefix;
+    // Recorded laps only, as the list shows them; the lap in progress is not one yet.
+    v.laps = Watch.Laps;
+    v.header =
+        QStringList{LangText(204, QStringLiteral("Number")),   LangText(205, QStringLiteral("Name")),
+                    LangText(206, QStringLiteral("Lap time")), LangText(207, QStringLiteral("Total time")),
+                    LangText(208, QStringLiteral("Lap (s)")),  LangText(209, QStringLiteral("Total (s)"))};
+    v.format = [this](double d) { return FormatElapsed(d); };
+    return v;
 }
 
 void TMainForm::actLoadExecute()
@@ -263,8 +291,11 @@ void TMainForm::LoadResultsText()
         return;
     if (!Watch.LoadResults(ParseResultsLines(ResultLines)))
         return;
+    // The loaded results are a change: the run before them is no longer undone.
+    DropUndo();
 
     LapsList.LapsLoaded();
+    LapsChanged();
 
     UpdateActionStates();
     UpdateDisplay(false);
@@ -318,6 +349,12 @@ void TMainForm::WriteHtmlPage()
     // NoticeText is filled by the shared constants' start-up; a window without it still dates.
     page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
     page.siteUrl = ProductSiteUrl();
+    page.statistics = LapStatsText();
+    page.chartSvg = BuildLapChartSvg(
+        Watch.Laps,
+        {LangText(203, QStringLiteral("Lap chart")), LangText(197, QStringLiteral("Fastest")),
+         LangText(198, QStringLiteral("Slowest")), LangText(199, QStringLiteral("Average"))},
+        [this](double d) { return FormatElapsed(d); });
     page.language = HtmlLanguageTag(VhLang ? VhLang->Code : QStringLiteral("en"));
 
     const QString fileName = HtmlPageFileName();

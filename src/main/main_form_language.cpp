@@ -1,6 +1,7 @@
 // The main window's texts in the loaded language, and the language menu.
 #include "main/main_form.h"
 
+#include "main/lap_chart_view.h"
 #include "platform/data_folder.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
@@ -79,6 +80,10 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miShowFloatingWindow, 108);
     L.TranslateMenuItem(miGlobalShortcuts, 192);
     L.TranslateAction(actDelete, 3);
+    L.TranslateAction(actUndo, 195);
+    L.TranslateMenuItem(miMarkLaps, 193);
+    L.TranslateMenuItem(miShowLapChart, 194);
+    pbLapChart->setAccessibleName(L.GetText(203, QStringLiteral("Lap chart")));
     L.TranslateAction(actChangeTheme, 125);
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {
@@ -114,6 +119,7 @@ void TMainForm::Translate()
     btnReset->setText(btnResetAction->text());
     setWindowTitle(CaptionText());
     LapsList.TextsChanged();
+    ShowLapStats();
     UpdateToolbarThresholds();
 }
 

@@ -239,6 +239,7 @@ void TMainForm::RestartLazySave()
 
 void TMainForm::pnlLapsResize()
 {
+    FitLapSummary();
     RestartLazySave();
 }
 

@@ -139,6 +139,11 @@ void TMainForm::ApplySettings()
     LoadStopwatchState();
     // 15.
     miMetronomeOn->setChecked(Settings::MetronomeOn.Read(AppIni));
+    miMarkLaps->setChecked(Settings::MarkLaps.Read(AppIni));
+    miShowLapChart->setChecked(Settings::ShowLapChart.Read(AppIni));
+    LapsChanged();
+    FindPreviousRun();
+    UpdateActionStates();
     // 16.
     SetStayOnTop(Settings::StayOnTop.ReadOr(AppIni, StayOnTop));
     // 17. First start.

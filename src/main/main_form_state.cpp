@@ -278,6 +278,7 @@ void TMainForm::LoadStopwatchState()
     const bool running = Watch.LoadSaved(saved);
     lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();
+    LapsChanged();
     if (replayed > 0 && saveSchedule_)
         saveSchedule_->Changed(); // folded into "Data.ini" with the next save
     if (running)

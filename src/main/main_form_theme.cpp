@@ -55,6 +55,11 @@ void TMainForm::ApplyTheme()
     ApplyLook(HighContrast ? TLook::Desktop : LightTheme ? TLook::Light : TLook::Night);
     const bool light = IsLightTheme();
     VhTheme = light ? LightThemeColors(QApplication::palette().color(QPalette::Base)) : NightThemeColors();
+    if (HighContrast) {
+        // The desktop's colours only: the marks keep their shape and word, in its text colour.
+        VhTheme.FastestTint = VhTheme.SlowestTint = QColor();
+        VhTheme.MarkText = QApplication::palette().color(QPalette::Text);
+    }
     // The desktop's own look keeps its list colour; the themes give the list the row colour.
     QPalette list = QApplication::palette();
     if (!HighContrast)
@@ -69,6 +74,7 @@ void TMainForm::ApplyTheme()
     actionImages_.insert(actFullscreen, light ? 18 : 28);
     ApplyImages();
     ColorStartButton();
+    ApplyLapChartColors();
     lbAlarmView->viewport()->update();
     pnlLaps->update();
     if (FloatingForm)

@@ -141,6 +141,9 @@ inline constexpr TSetting<bool> ShowFloatingWindow{"ShowFloatingWindow", PerCopy
 // The time-format menu's items; a value outside them shows whole seconds and checks none.
 inline constexpr TSetting<int> TimeFormat{"TimeFormat", Shared, 1, {0, 3, false}};
 inline constexpr TSetting<bool> MetronomeOn{"MetronomeOn", PerCopy, false};
+// The fastest and slowest laps marked in the list; the lap chart above it.
+inline constexpr TSetting<bool> MarkLaps{"MarkLaps", Shared, true};
+inline constexpr TSetting<bool> ShowLapChart{"ShowLapChart", Shared, false};
 inline constexpr TSettingWithCallerDefault<bool> StayOnTop{"StayOnTop", Shared};
 inline constexpr TSetting<bool> FirstStarted{"FirstStarted", Shared, false};
 // The online-clock site's answer whether to offer its button; absent until it was asked.

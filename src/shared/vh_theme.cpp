@@ -20,6 +20,9 @@ TVhTheme LightThemeColors(const QColor& windowColor)
     t.Normal = Set(windowColor, Grey(176), Grey(40));
     t.Selected = Set(QColor(204, 232, 255), QColor(125, 162, 206), Grey(40));
     t.Hot = Set(QColor(229, 243, 255), QColor(125, 162, 206), Grey(40));
+    t.FastestTint = QColor(200, 236, 208);
+    t.SlowestTint = QColor(250, 212, 208);
+    t.MarkText = Grey(40);
     return t;
 }
 
@@ -29,5 +32,8 @@ TVhTheme NightThemeColors()
     t.Normal = Set(Grey(25), Grey(43), Grey(255));
     t.Selected = Set(Grey(51), Grey(43), Grey(255));
     t.Hot = Set(Grey(77), Grey(43), Grey(255));
+    t.FastestTint = QColor(30, 84, 46);
+    t.SlowestTint = QColor(110, 36, 40);
+    t.MarkText = Grey(255);
     return t;
 }

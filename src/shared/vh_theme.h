@@ -22,6 +22,11 @@ struct TVhTheme {
     TVhThemeColors Normal;
     TVhThemeColors Selected;
     TVhThemeColors Hot;
+    // The fastest and slowest lap marks: tints, and the colour of their glyph, word and frame.
+    // A tint that is not valid (high contrast) leaves the mark in the text colour alone.
+    QColor FastestTint;
+    QColor SlowestTint;
+    QColor MarkText;
     quint16 FontSize = 10;
     QString FontName = QStringLiteral("Tahoma");
     TFontStyles FontStyle;

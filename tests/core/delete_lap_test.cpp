@@ -56,4 +56,62 @@ TEST_F(DeleteLap, OutOfRangeChangesNothing)
     EXPECT_EQ(watch.Laps.size(), 3);
     EXPECT_EQ(watch.LapStartStamp, lapStart);
 }
+
+// --- undo: what a reset or a deletion took comes back -----------------------------------------
+
+TEST_F(DeleteLap, UndoOfADeletionBringsTheLapAndTheLapInProgressBack)
+{
+    const TStopwatchSnapshot before = watch.Snapshot();
+    ASSERT_TRUE(watch.DeleteLap(2));
+    clock.AdvanceMs(1000);
+    watch.StampNow();
+    watch.RestoreLaps(before);
+    ASSERT_EQ(watch.Laps.size(), 3);
+    EXPECT_EQ(Ms(watch.Laps[2]), 40000);
+    EXPECT_EQ(LapMs(), 6000) << "the lap in progress runs on from the restored lap";
+    EXPECT_EQ(Ms(watch.Total()), 46000);
+}
+
+TEST_F(DeleteLap, UndoOfAStoppedResetComesBackFrozen)
+{
+    watch.Running = false;
+    watch.EndRun();
+    const TStopwatchSnapshot run = watch.Snapshot();
+    watch.Clear();
+    clock.AdvanceMs(60000); // a minute later the user undoes
+    watch.StampNow();
+    EXPECT_FALSE(watch.RestoreRun(run));
+    EXPECT_FALSE(watch.IsClear);
+    EXPECT_EQ(Ms(watch.Total()), 45000);
+    EXPECT_EQ(LapMs(), 5000);
+    EXPECT_EQ(watch.Laps.size(), 3);
+    // A later start continues from the frozen values.
+    clock.AdvanceMs(2000);
+    watch.BeginRun();
+    clock.AdvanceMs(1000);
+    watch.StampNow();
+    EXPECT_EQ(Ms(watch.Total()), 46000);
+}
+
+TEST_F(DeleteLap, UndoOfARunningResetCountsTheTimeSince)
+{
+    watch.Running = true;
+    const TStopwatchSnapshot run = watch.Snapshot();
+    watch.EndRun(); // the reset stops first
+    watch.Clear();
+    clock.AdvanceMs(30000);
+    watch.StampNow();
+    ASSERT_TRUE(watch.RestoreRun(run)) << "the caller starts it";
+    watch.BeginRun();
+    EXPECT_EQ(Ms(watch.Total()), 75000);
+    EXPECT_EQ(LapMs(), 35000);
+}
+
+TEST_F(DeleteLap, UndoOfAClearRunLeavesItClear)
+{
+    watch.Clear();
+    EXPECT_FALSE(watch.RestoreRun(watch.Snapshot()));
+    EXPECT_TRUE(watch.IsClear);
+    EXPECT_TRUE(watch.Laps.isEmpty());
+}
 } // namespace

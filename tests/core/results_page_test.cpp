@@ -46,4 +46,19 @@ TEST(ResultsPage, NoLapsMeansNoTableButTheFooter)
     EXPECT_EQ(html.count(QLatin1Char('\n')), html.count(QStringLiteral("\r\n")));
     EXPECT_TRUE(EncodeResultsPage(html).startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
 }
+
+TEST(ResultsPage, StatisticsAndChartFollowTheTable)
+{
+    TResultsPage p = Hostile();
+    p.statistics = QStringLiteral("Laps: 2 <avg>");
+    p.chartSvg = QStringLiteral("<svg><title>chart</title></svg>");
+    const QString html = BuildResultsPage(p);
+    const qsizetype table = html.indexOf(QStringLiteral("</tbody></table>"));
+    const qsizetype stats = html.indexOf(QStringLiteral("Laps: 2 &lt;avg&gt;"));
+    const qsizetype chart = html.indexOf(p.chartSvg);
+    EXPECT_LT(table, stats);
+    EXPECT_LT(stats, chart);
+    // The footer comes last.
+    EXPECT_LT(chart, html.indexOf(QStringLiteral("#6699cc")));
+}
 } // namespace

@@ -52,6 +52,8 @@ struct LapsListRules : ::testing::Test {
             .IsLightTheme = [] { return true; },
             .Theme = [this]() -> const TVhTheme& { return theme; },
             .ButtonImages = [] { return &ilMain16(); },
+            .MarkOf = {},
+            .MarkText = {},
             .DeleteLap =
                 [this](int k) {
                     deleted << k;

@@ -33,8 +33,8 @@ namespace {
 QString TestLanguage()
 {
     QString text = QStringLiteral(";\n1000=Testisch\n1001=$07\n0163=https://uhr.example/\n");
-    for (int id : {101, 103, 102, 177, 115, 64, 65, 67, 99, 104, 184, 123, 124, 1, 59,
-                   105, 114, 108, 3,   125, 9,  12, 13, 57, 116, 186, 111, 110, 8})
+    for (int id : {101, 103, 102, 177, 115, 64, 65, 67,  99,  104, 184, 123, 124, 1,   59,  105, 114,
+                   108, 3,   125, 9,   12,  13, 57, 116, 186, 111, 110, 8,   193, 194, 195, 196})
         text += QStringLiteral("%1=T%2\n").arg(id, 4, 10, QLatin1Char('0')).arg(id);
     return text + QStringLiteral("0166=T166 %1\n0042=T42 %1\n");
 }
@@ -145,6 +145,11 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"miShowFloatingWindow", [&] { return Find<QAction>(f, "miShowFloatingWindow")->text(); },
          "Show stopwatch in floating window", "T108"},
         {"actDelete", action(Find<QAction>(f, "actDelete")), same("Delete"), same("T3")},
+        {"actUndo", action(Find<QAction>(f, "actUndo")), same("Undo"), same("T195")},
+        {"miMarkLaps", [&] { return Find<QAction>(f, "miMarkLaps")->text(); }, "Mark Fastest and Slowest Lap",
+         "T193"},
+        {"miShowLapChart", [&] { return Find<QAction>(f, "miShowLapChart")->text(); }, "Show Lap Chart",
+         "T194"},
         {"actChangeTheme", action(Find<QAction>(f, "actChangeTheme")), same("Night Mode"), same("T125")},
         {"actHomePage", action(Find<QAction>(f, "actHomePage")), same("Tickwell Home Page"),
          same("T166 Tickwell")},
@@ -169,7 +174,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"actDonate", action(Find<QAction>(f, "actDonate")), same("Donate"), same("T116")},
         {"actRate", action(Find<QAction>(f, "actRate")), same("Rate and review"), same("T186")},
         {"sdText filter", [&] { return Access(f).sdText().Filter; },
-         "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
+         "Text files (*.txt)|*.txt|Spreadsheet (CSV) (*.csv)|*.csv|All files (*.*)|*.*",
+         "T111 (*.txt)|*.txt|T190 (*.csv)|*.csv|T110 (*.*)|*.*"},
         {"odText filter", [&] { return Access(f).odText().Filter; },
          "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
         {"LapPrefix", [&] { return Access(f).LapPrefix(); }, "Lap ", "T99 "},
@@ -219,11 +225,11 @@ TEST_F(Menus, MenusAndToolBarHoldTheirItemsInOrder)
               (QStringList{"actCopy", "-", "actSave", "actLoad", "-", "actPrint", "-", "actExit"}));
     EXPECT_EQ(Names(Find<QMenu>(*form, "miStopwatch")->actions()),
               (QStringList{"actStart", "actStop", "-", "actLap", "actReset", "-", "actOpenWebsite", "-",
-                           "actDelete"}));
+                           "actDelete", "actUndo"}));
     EXPECT_EQ(Names(Find<QMenu>(*form, "miOptions")->actions()),
-              (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "-", "actAutostart",
-                           "actChangeTheme", "miStayOnTop", "actFullscreen", "miGlobalShortcuts", "-",
-                           "miLanguage"}));
+              (QStringList{"miTimeFormat", "miMetronomeOn", "miShowFloatingWindow", "miMarkLaps",
+                           "miShowLapChart", "-", "actAutostart", "actChangeTheme", "miStayOnTop",
+                           "actFullscreen", "miGlobalShortcuts", "-", "miLanguage"}));
     // Shown only once the desktop says it offers global shortcuts; a window on no bus never is.
     EXPECT_FALSE(Find<QAction>(*form, "miGlobalShortcuts")->isVisible());
     EXPECT_EQ(Names(Find<QMenu>(*form, "miHelps")->actions()),

@@ -630,6 +630,9 @@ TEST_F(ExportTest, ActionsCarryTheirShortcutsAndSitInTheFileMenu)
         EXPECT_TRUE(Find<QMenu>(*form, "miFile")->actions().contains(action))
             << action->objectName().toStdString();
     }
-    EXPECT_EQ(Access(*form).sdText().Filter, QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    EXPECT_EQ(Access(*form).sdText().Filter,
+              QStringLiteral("Text files (*.txt)|*.txt|Spreadsheet (CSV) (*.csv)|*.csv|All files (*.*)|*.*"));
+    // Spreadsheets are only written: loading offers the results text alone.
+    EXPECT_EQ(Access(*form).odText().Filter, QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
 }
 } // namespace

@@ -210,7 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                                {QStringLiteral("F4"), QStringLiteral("F3"), QStringLiteral("F5"),
                                 QStringLiteral("F2"), QStringLiteral("F4")},
                                0,
-                               1}),
+                               1},
+                      // Ctrl+Z, taken after the reset's own wait, brings the stopped run back;
+                      // F2 then continues from the ten minutes, not from zero.
+                      RoadCase{"keys_stop_reset_undo_start_while_running",
+                               Saved::Running,
+                               {},
+                               {QStringLiteral("F3"), QStringLiteral("F5"), QStringLiteral("ctrl+z"),
+                                QStringLiteral("F2")},
+                               600,
+                               0}),
     [](const auto& info) { return std::string(info.param.name); });
 // Keys sent through XTEST by tests/support/xtest_keys.py, which says when it sent each: the
 // wall clock in µs just before the press and once the server had taken it.

@@ -77,6 +77,16 @@ public:
     void lbAlarmViewContextPopup(QPoint pos) { form_.lbAlarmViewContextPopup(pos); }
     void actDeleteExecute() { form_.actDeleteExecute(); }
 
+    // --- what the laps tell, and undo
+    const TLapStats& LapStats() const { return form_.LapStats; }
+    void LapsChanged() { form_.LapsChanged(); }
+    void actUndoExecute() { form_.actUndoExecute(); }
+    QString PreviousRunFileName() const { return form_.PreviousRunFileName(); }
+    void WriteHtmlPage() { form_.WriteHtmlPage(); }
+    QString HtmlPageFileName() const { return form_.HtmlPageFileName(); }
+    // The save dialog's file type, as if the user had picked it (0 text, 1 spreadsheet).
+    int& ChosenFilter() { return form_.chosenFilter_; }
+
     // --- themes and modes
     bool IsLightTheme() const { return form_.IsLightTheme(); }
     void SetLightTheme(bool light) { form_.SetLightTheme(light); }

@@ -1,0 +1,32 @@
+#pragma once
+// The chart of lap times: one bar per lap (or, with more laps than columns, one bar per run of
+// neighbouring laps, as tall as the slowest of them), the fastest and the slowest lap marked,
+// the average as a line. The columns are computed once per change of the laps and painted as
+// often as needed: by the window itself, and as an SVG image on the printable page.
+#include "core/lap_stats.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+struct TLapChartColumn {
+    double low = 0;  // fastest lap of the column
+    double high = 0; // slowest lap of the column: the bar's height
+};
+
+// At most maxColumns columns over the laps (durations, oldest first), in order.
+QList<TLapChartColumn> LapChartColumns(const QList<double>& durations, int maxColumns);
+// The column that holds lap k of count laps spread over columns columns.
+int LapChartColumnOf(qsizetype k, qsizetype count, int columns);
+
+struct TLapChartTexts {
+    QString title;   // the chart's accessible name
+    QString fastest; // "Fastest"
+    QString slowest; // "Slowest"
+    QString average; // "Average"
+};
+
+// An inline SVG of the laps for the printable page, readable in black and white: the marks are
+// labelled in words and the average is a dashed line. Empty below two laps.
+QString BuildLapChartSvg(const QList<double>& totals, const TLapChartTexts& texts,
+                         const std::function<QString(double)>& format);
