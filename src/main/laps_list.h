@@ -49,6 +49,8 @@ struct TLapsListHooks {
     std::function<void(std::function<void()>)> Obey;
     // The selection or the laps changed: the window refreshes its action states.
     std::function<void()> ActionStatesChanged;
+    // What a screen reader reads for a row ("Lap 3, 00:15.00, total 00:40.00"); unset: RowText.
+    std::function<QString(const TLapRowTexts&)> RowLabel;
 };
 
 // Sizes in the window's pixels, scaled for its DPI by the window.
@@ -112,6 +114,8 @@ public:
     TLapRowTexts RowTexts(int row) const;
     // One line for the row: name, lap time, total. Empty past the laps.
     QString RowText(int row) const;
+    // The row as a screen reader reads it.
+    QString RowLabel(int row) const;
     // The full name when the row shows it shortened; empty otherwise.
     QString RowToolTip(int row) const;
     // The tooltip at a point of the list: the full name over a shortened one.
@@ -133,6 +137,8 @@ public:
     void ContextPopup(QPoint pos);
     // Removes the selected row's lap and selects the row that takes its place.
     void DeleteSelected();
+    // Selects the row and removes its lap, in the window's order of commands.
+    void DeleteRow(int row);
     // Whether there is something for the Delete action to remove: a selected row.
     bool CanDelete() const;
 

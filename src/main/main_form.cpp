@@ -62,7 +62,8 @@ void TMainForm::CreateActions()
             actionImages_.insert(a, image);
         return a;
     };
-    actExit = make("actExit", tr("Exit"), tr("Exit"), {}, 12, &TMainForm::actExitExecute);
+    // Ctrl+Q ends the program as Exit does, as on every other desktop program.
+    actExit = make("actExit", tr("Exit"), tr("Exit"), QKeySequence::Quit, 12, &TMainForm::actExitExecute);
     actStart =
         make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
     actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
@@ -231,6 +232,13 @@ void TMainForm::CreateToolBar()
     tbAdd->setAutoRaise(true);
     tbAdd->setFocusPolicy(Qt::NoFocus);
     connect(tbAdd, &QToolButton::clicked, this, &TMainForm::tbAddClick);
+    // The keyboard's way to another copy: no menu shows it, the key does (Ctrl+N, a new window).
+    actAdd = new QAction(tbAdd->text(), this);
+    actAdd->setObjectName(QStringLiteral("actAdd"));
+    actAdd->setShortcut(QKeySequence::New);
+    actAdd->setShortcutContext(Qt::ApplicationShortcut);
+    connect(actAdd, &QAction::triggered, this, &TMainForm::tbAddClick);
+    addAction(actAdd);
     tbrMain->addWidget(tbAdd);
     separator("tbSepr4");
 
@@ -342,12 +350,14 @@ void TMainForm::CreateControls()
         .DeleteLap = [this](int k) { Watch.DeleteLap(k); },
         .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
         .ActionStatesChanged = [this] { UpdateActionStates(); },
+        .RowLabel = [this](const TLapRowTexts& row) { return LapRowLabel(row); },
     });
     LapsList.SetPopupMenu(pmMain);
     lbAlarmView = LapsList.View();
     lapsLayout->addWidget(lbAlarmView);
 
     setCentralWidget(client);
+    CreateAccessibility();
     btnStart->setFocus();
 }
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 void TMainForm::actStartExecute()
@@ -60,15 +61,16 @@ void TMainForm::SetRunning(bool running)
     actStop->setEnabled(running);
     actLap->setEnabled(running);
 
-    btnStart->setText(running ? actStop->text() : actStart->text());
+    btnStart->setText(PlainCaption(running ? actStop : actStart));
     btnResetAction = running ? actLap : actReset;
-    btnReset->setText(btnResetAction->text());
+    btnReset->setText(PlainCaption(btnResetAction));
     SyncResetButton();
     BindFloatingButtons(running);
 
     ColorStartButton();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceRunning(running);
     if (running)
         RefreshThread->Resume();
 }
@@ -98,6 +100,7 @@ void TMainForm::actLapExecute()
     LapsList.LapAdded();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceLap();
 }
 
 void TMainForm::actResetExecute()
@@ -105,7 +108,11 @@ void TMainForm::actResetExecute()
     // The delay below services events; what arrives meanwhile waits for the reset's end, and
     // keys and clicks are taken after it, so they act on the cleared watch.
     const TCommandSerializer::TScope command(Commands);
-    SetRunning(false);
+    {
+        // The reset is the news, not the stop on its way.
+        const QScopedValueRollback quiet(quietAnnouncements_, true);
+        SetRunning(false);
+    }
     DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
     Watch.Clear();
     LapsList.LapsReplaced();
@@ -117,6 +124,7 @@ void TMainForm::actResetExecute()
     RefitReadouts();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceReset();
 }
 
 void TMainForm::UpdateActionStates()

@@ -12,6 +12,7 @@
 #include "shared/vh_log.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -134,8 +135,13 @@ void TMainForm::aeMainHint()
 
 void TMainForm::ShowTrackingTip(QWidget* owner, QPoint position, const QString& text)
 {
-    QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
-    TipWindow->Show(owner, position, text, monitor ? monitor->geometry() : QRect(position, QSize(1, 1)));
+    // The tip is read where the pointer is, which need not be the main window's monitor.
+    QScreen* own = screen() ? screen() : QGuiApplication::primaryScreen();
+    QList<QRect> monitors;
+    for (const QScreen* s : QGuiApplication::screens())
+        monitors.append(s->geometry());
+    const QRect fallback = own ? own->geometry() : QRect(position, QSize(1, 1));
+    TipWindow->Show(owner, position, text, MonitorUnder(QCursor::pos(), monitors, fallback));
 }
 
 void TMainForm::HideTrackingTip()
@@ -198,6 +204,12 @@ void TMainForm::aeMainSettingChange()
 void TMainForm::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        // The hand-placed buttons follow the direction of the language.
+        PlaceReadouts();
+        pnlTopResize();
+        return;
+    }
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             activeInFullScreen_ = FullScreen;

@@ -1,52 +1,23 @@
 // The main window's texts in the loaded language, and the language menu.
 #include "main/main_form.h"
 
+#include "platform/system_language.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCollator>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace {
-// A caption without its accelerator marks ("&&" stays a literal "&").
-QString WithoutAccelerator(const QString& text)
+QString WithoutMark(QString text)
 {
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
-}
-
-// The menu bar's accelerators: the first letter of each title not taken by an earlier one.
-// Languages that mark their own (or none) keep their captions as they are.
-void SetMenuAccelerators(QMenuBar* bar, bool automatic)
-{
-    QString taken;
-    for (QAction* item : bar->actions()) {
-        QString title = WithoutAccelerator(item->text()).replace(u'&', QStringLiteral("&&"));
-        if (automatic) {
-            for (qsizetype i = 0; i < title.size(); ++i) {
-                const QChar c = title[i].toLower();
-                if (title[i] == u'&') {
-                    ++i;
-                    continue;
-                }
-                if (c.isLetterOrNumber() && !taken.contains(c)) {
-                    taken += c;
-                    title.insert(i, u'&');
-                    break;
-                }
-            }
-        }
-        item->setText(title);
-    }
+    return text.remove(QChar(0x200F));
 }
 } // namespace
 
@@ -71,6 +42,7 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miTimeFormat, 184);
     L.TranslateAction(actFullscreen, 123);
     btnExitFullScreen->setToolTip(L.GetText(124, QStringLiteral("Exit Full Screen")));
+    btnExitFullScreen->setAccessibleName(btnExitFullScreen->toolTip());
     L.TranslateToolButton(tbAdd, 1);
     L.TranslateMenuItem(miStayOnTop, 59);
     L.TranslateMenuItem(miLanguage, 105);
@@ -78,9 +50,13 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miShowFloatingWindow, 108);
     L.TranslateAction(actDelete, 3);
     L.TranslateAction(actChangeTheme, 125);
+    // A text that mixes a right-to-left language with a Latin name starts with a right-to-left
+    // mark, so that wherever its direction is guessed from its first letter (a tooltip, a
+    // screen reader) it still reads right to left.
+    const QString mark = QGuiApplication::isRightToLeft() ? QString(QChar(0x200F)) : QString();
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {
-        const QString text = TVhLang::FormatText(homePage, {QLatin1String(product)});
+        const QString text = mark + TVhLang::FormatText(homePage, {QLatin1String(product)});
         action->setText(text);
         action->setToolTip(text);
     }
@@ -88,21 +64,23 @@ void TMainForm::Translate()
     tbBellrise->setToolTip(actBellrise->toolTip());
     L.TranslateAction(actExit, 9);
     const QString help = L.GetText(12, QStringLiteral("Help"));
-    actHelp->setText(help + QStringLiteral(": Tickwell Portable ") + GetAppVersion());
+    actHelp->setText(mark + help + QStringLiteral(": Tickwell Portable ") + GetAppVersion());
     actHelp->setToolTip(help);
     L.TranslateMenuItem(miFile, 13);
     L.TranslateMenuItem(miStopwatch, 57);
     L.TranslateMenuItem(miHelps, 12);
-    actAutostart->setText(
-        TVhLang::FormatText(L.GetText(42, actAutostart->text()), {QStringLiteral("Tickwell")}));
+    actAutostart->setText(mark + TVhLang::FormatText(L.GetText(42, WithoutMark(actAutostart->text())),
+                                                     {QStringLiteral("Tickwell")}));
     L.TranslateAction(actDonate, 116);
     L.TranslateAction(actRate, 186);
     TranslateExport();
+    // The pop-up first: the Stopwatch menu's letter for Delete, which both show, wins.
+    SetMenuAccelerators(pmMain, !UseManualHotkeys());
     SetMenuAccelerators(menuBar(), !UseManualHotkeys());
 
-    LapPrefix = actLap->text() + L.UnitSeparator;
-    btnStart->setText(actStart->isEnabled() ? actStart->text() : actStop->text());
-    btnReset->setText(btnResetAction->text());
+    LapPrefix = PlainCaption(actLap) + L.UnitSeparator;
+    btnStart->setText(PlainCaption(actStart->isEnabled() ? actStart : actStop));
+    btnReset->setText(PlainCaption(btnResetAction));
     setWindowTitle(CaptionText());
     LapsList.TextsChanged();
     UpdateToolbarThresholds();
@@ -114,7 +92,17 @@ void TMainForm::BuildLanguageMenu()
         LoadSavedLanguage();
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    for (qsizetype k = 0; k < VhLangList.size(); ++k) {
+    // By the languages' own names, as the chosen language sorts them ("Dansk" before
+    // "Deutsch"); each item keeps its place in the list in its name.
+    QList<qsizetype> order;
+    for (qsizetype k = 0; k < VhLangList.size(); ++k)
+        order.append(k);
+    QCollator collator(LocaleFromLangId(static_cast<quint16>(VhLangId)));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(), [&collator](qsizetype a, qsizetype b) {
+        return collator.compare(VhLangList[a].Name, VhLangList[b].Name) < 0;
+    });
+    for (qsizetype k : std::as_const(order)) {
         const TVhLangListItem& entry = VhLangList[k];
         // Names beginning with "??" mark unfinished translations: found, never offered.
         if (entry.Name.startsWith(QStringLiteral("??")))
@@ -128,6 +116,7 @@ void TMainForm::BuildLanguageMenu()
         connect(item, &QAction::triggered, this, [this, item] { miLanguage1Click(item); });
     }
     miLanguage->menuAction()->setVisible(!VhLangList.isEmpty());
+    SetMenuAccelerators(miLanguage, !UseManualHotkeys());
 }
 
 void TMainForm::miLanguage1Click(QAction* sender)

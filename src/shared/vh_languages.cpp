@@ -3,6 +3,7 @@
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
 #include "settings/app_ini.h"
+#include "shared/toolkit_language.h"
 #include "shared/vh_forms.h"
 
 #include <QAbstractButton>
@@ -165,6 +166,8 @@ void ResolveLoadApply()
 {
     const int i = VhLang->FindLanguageIndex();
     VhLang->LoadLanguage(i < 0 ? QStringLiteral("en") : VhLangList[i].Code);
+    // Qt's own dialogs and menus, and the direction, before the windows take the new texts.
+    ApplyToolkitLanguage(LocaleFromLangId(i < 0 ? 0x09 : static_cast<quint16>(VhLangList[i].LangId)));
     VhLang->ApplyLanguage();
 }
 

@@ -20,6 +20,7 @@ TVhTheme LightThemeColors(const QColor& windowColor)
     t.Normal = Set(windowColor, Grey(176), Grey(40));
     t.Selected = Set(QColor(204, 232, 255), QColor(125, 162, 206), Grey(40));
     t.Hot = Set(QColor(229, 243, 255), QColor(125, 162, 206), Grey(40));
+    t.FocusOutline = QColor(0, 95, 184);
     return t;
 }
 
@@ -29,5 +30,6 @@ TVhTheme NightThemeColors()
     t.Normal = Set(Grey(25), Grey(43), Grey(255));
     t.Selected = Set(Grey(51), Grey(43), Grey(255));
     t.Hot = Set(Grey(77), Grey(43), Grey(255));
+    t.FocusOutline = Grey(160);
     return t;
 }

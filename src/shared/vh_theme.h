@@ -22,6 +22,9 @@ struct TVhTheme {
     TVhThemeColors Normal;
     TVhThemeColors Selected;
     TVhThemeColors Hot;
+    // The outline of the selected row (one pixel) and of the focused one (two): at least 3:1
+    // against every row colour, so the row Delete will remove can be seen.
+    QColor FocusOutline;
     quint16 FontSize = 10;
     QString FontName = QStringLiteral("Tahoma");
     TFontStyles FontStyle;

@@ -63,6 +63,7 @@ struct LapsListRules : ::testing::Test {
                     command();
                 },
             .ActionStatesChanged = {},
+            .RowLabel = {},
         });
         View()->resize(500, 200);
     }
