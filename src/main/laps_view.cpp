@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 class TLapsDelegate final : public QStyledItemDelegate {
@@ -159,10 +160,13 @@ void TLapsView::currentChanged(const QModelIndex& current, const QModelIndex& pr
 void TLapsView::focusInEvent(QFocusEvent* e)
 {
     QListView::focusInEvent(e);
-    const QModelIndex current = currentIndex();
-    if (QAccessible::isActive() && current.isValid()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(current.row());
-        QAccessible::updateAccessibility(&focus);
-    }
+    // Readers hear of the list's focus after this handler; its row's comes after that.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex current = currentIndex();
+        if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(current.row());
+            QAccessible::updateAccessibility(&focus);
+        }
+    });
 }

@@ -11,6 +11,7 @@
 #include "settings/app_ini.h"
 #include "shared/vh_log.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QScopeGuard>
@@ -211,10 +212,17 @@ void TMainForm::changeEvent(QEvent* e)
         return;
     }
     if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             activeInFullScreen_ = FullScreen;
-        else
+            // Qt gives the focus back on activation without telling readers; they hear it
+            // here, so the next move of the focus also takes it away from this control.
+            if (QAccessible::isActive() && focusWidget()) {
+                QAccessibleEvent focus(focusWidget(), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        } else {
             FormDeactivate();
+        }
         return;
     }
     if (e->type() != QEvent::WindowStateChange)

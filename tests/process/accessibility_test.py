@@ -29,19 +29,30 @@ def check(condition, what):
 
 
 def start_xvfb():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=[write])
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            sys.exit("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return xvfb
+    # Other X servers may start on this machine meanwhile: try again when the display picked
+    # does not answer.
+    for _ in range(5):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if number.endswith(b"\n"):
+            display = ":" + number.decode().strip()
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                   env=dict(os.environ, DISPLAY=display))
+            if probe.returncode == 0 and xvfb.poll() is None:
+                os.environ["DISPLAY"] = display
+                return xvfb
+        xvfb.kill()
+        xvfb.wait()
+    sys.exit("Xvfb did not start")
 
 
 def start_accessibility_bus():
@@ -114,6 +125,8 @@ def text_of(node):
 
 
 def focused(root):
+    # States as the program says them now, not as events left them in the cache.
+    root.clear_cache()
     return [n for n in walk(root) if n.getState().contains(pyatspi.STATE_FOCUSED)]
 
 
@@ -164,17 +177,7 @@ def run(program):
         check("Start" in names and "Reset" in names, "the floating buttons are named Start and Reset: %s" % names)
         check(find(floating, "label", "00:00.00") is not None, "the floating readout is a label with the time")
 
-    windows = subprocess.run(["xdotool", "search", "--pid", str(program.pid), "--name", "Tickwell"],
-                             capture_output=True, text=True).stdout.split()
-    # The main window is the one with the menu bar; focus each candidate until Start has the focus.
-    for w in windows:
-        subprocess.run(["xdotool", "windowfocus", "--sync", w], capture_output=True)
-        time.sleep(0.3)
-        if start_button is not None and start_button.getState().contains(pyatspi.STATE_FOCUSED):
-            break
-    check(start_button is not None and start_button.getState().contains(pyatspi.STATE_FOCUSED),
-          "the keyboard focus starts on Start, and the reader is told so")
-
+    # A reader listens from the start, so it hears where the focus is when the window comes up.
     events = []
 
     def heard(event):
@@ -189,6 +192,17 @@ def run(program):
              "object:text-changed", "object:state-changed:focused"]
     for kind in kinds:
         pyatspi.Registry.registerEventListener(heard, kind)
+
+    windows = subprocess.run(["xdotool", "search", "--pid", str(program.pid), "--name", "Tickwell"],
+                             capture_output=True, text=True).stdout.split()
+    # The main window is the one with the menu bar; focus each candidate until Start has the focus.
+    for w in windows:
+        subprocess.run(["xdotool", "windowfocus", "--sync", w], capture_output=True)
+        time.sleep(0.3)
+        if start_button is not None and start_button.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+    check(start_button is not None and start_button.getState().contains(pyatspi.STATE_FOCUSED),
+          "the keyboard focus starts on Start, and the reader is told so")
 
     snapshot = {}
 
@@ -223,6 +237,9 @@ def run(program):
     def step_after_delete():
         snapshot["rows after delete"] = [laps.getChildAtIndex(i).name for i in range(laps.childCount)]
 
+    def step_in_the_list():
+        snapshot["focused in the list"] = [(n.getRoleName(), n.name) for n in focused(main_frame)]
+
     steps = [
         (0.5, lambda: xdotool("key", "F2")),
         (1.5, step_reads_running),
@@ -232,8 +249,10 @@ def run(program):
         (3.6, lambda: xdotool("key", "F3")),
         (4.2, step_after_stop),
         (4.8, step_after_delete),
-        (5.2, lambda: xdotool("key", "F5")),
-        (6.2, pyatspi.Registry.stop),
+        (5.0, lambda: xdotool("key", "Tab")),
+        (5.4, step_in_the_list),
+        (5.6, lambda: xdotool("key", "F5")),
+        (6.6, pyatspi.Registry.stop),
     ]
     from gi.repository import GLib
     begin = time.time()
@@ -272,7 +291,8 @@ def run(program):
           "only buttons change their names, when a command changes what they do: %s"
           % sorted({(e[2], e[3]) for e in names}))
     check(not texts, "no text-changed events (%d)" % len(texts))
-    row_focus = [e for e in events if e[1] == "object:state-changed:focused" and e[2] == "list item" and e[4]]
+    row_focus = [e for e in events if e[1] == "object:state-changed:focused" and e[2] == "list item" and e[4]
+                 and e[0] < begin + 5.0]
     check(not row_focus, "a lap taken with F4 does not move the reader's focus to its row: %s" % row_focus)
 
     # --- what was read
@@ -291,6 +311,12 @@ def run(program):
           "rows say the lap time and the total: %s" % rows)
     check(snapshot.get("row actions") == [["Delete"], ["Delete"]],
           "each row offers Delete: %s" % snapshot.get("row actions"))
+    moves = [(e[2], e[3]) for e in events if e[1] == "object:state-changed:focused" and e[4]]
+    check(bool(moves) and moves[-1][0] == "list item" and moves[-1][1].startswith("Lap 1, "),
+          "the last focus a reader heard of is the list's current row: %s" % moves[-1:])
+    inside = snapshot.get("focused in the list", [])
+    check(len(inside) == 1 and inside[0][0] == "list item" and inside[0][1].startswith("Lap 1, "),
+          "with the keyboard in the list, the reader's focus is its current row: %s" % inside)
     after = snapshot.get("rows after delete", [])
     check(len(after) == 1 and after[0].startswith("Lap 1, "),
           "the row's Delete removed its lap and renumbered the rest: %s" % after)
