@@ -1,6 +1,7 @@
 // One display update of the real main window, offscreen: the main thread's work per refresh
 // pass, drawing excluded (painting happens later, in the paint event).
 #include "main/main_form.h"
+#include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "core/format_elapsed.h"
 #include "core/stopwatch.h"
+#include "support/fakes/fake_clock.h"
 
 #include <benchmark/benchmark.h>
 

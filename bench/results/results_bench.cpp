@@ -50,7 +50,7 @@ void BM_LoadResultsFile(benchmark::State& state)
             state.SkipWithError("cannot read the file");
             return;
         }
-        TLoadedResults r = ParseResultsLines(SplitResultsLines(DecodeResultsFile(f.readAll())));
+        TLoadedResults r = ParseResultsLines(SplitLines(DecodeResultsFile(f.readAll())));
         if (r.laps.size() != LapCount) {
             state.SkipWithError("laps lost");
             return;

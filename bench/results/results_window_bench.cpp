@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "core/results_text.h"
 #include "main/main_form.h"
+#include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
+#include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
 #include <QApplication>

@@ -21,19 +21,18 @@ void TCommandSerializer::RunOne(const TCommand& command)
 
 void TCommandSerializer::Leave()
 {
-    if (depth_ > 1 || draining_) {
+    if (depth_ > 1) {
         --depth_;
         return;
     }
     // The outermost command is over: the queued ones follow, still counted as in progress, so
-    // anything arriving during them joins the end of the queue.
-    draining_ = true;
+    // anything arriving during them joins the end of the queue; a scope one of them opens
+    // leaves at a depth above 1, so it never drains the queue itself.
     while (!queue_.empty()) {
         const TCommand next = std::move(queue_.front());
         queue_.pop_front();
         RunOne(next);
     }
-    draining_ = false;
     --depth_;
     while (!errors_.empty()) {
         const std::exception_ptr error = errors_.front();

@@ -43,5 +43,4 @@ private:
     std::deque<std::exception_ptr> errors_;
     TErrorHandler onError_;
     int depth_ = 0;
-    bool draining_ = false;
 };

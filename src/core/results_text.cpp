@@ -1,5 +1,6 @@
 #include "core/results_text.h"
 
+#include "core/cp1252.h"
 #include "core/date_time.h"
 #include "core/time_text.h"
 
@@ -71,27 +72,7 @@ QString DecodeResultsFile(const QByteArray& bytes)
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder ansi("windows-1252");
-    return ansi.isValid() ? QString(ansi(bytes)) : QString::fromLatin1(bytes);
-}
-
-QStringList SplitResultsLines(const QString& text)
-{
-    QStringList lines;
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines << text.mid(start);
-    return lines;
+    return DecodeCp1252(bytes);
 }
 
 double ReadResultsField(QStringView field)

@@ -3,6 +3,8 @@
 // running lap on line 1; TAB-separated columns "lap name, lap time, total"; CR LF after every
 // line. Building and reading it are pure; the main window gathers the values and does the
 // clipboard, the dialogs and the files.
+#include "core/text_lines.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -31,8 +33,7 @@ QByteArray EncodeResultsFile(const QStringList& lines);
 // A results file's text: by its byte-order mark (UTF-8, UTF-16, UTF-32); without one UTF-8
 // when the bytes are valid UTF-8, else the Western Windows code page older files were saved in.
 QString DecodeResultsFile(const QByteArray& bytes);
-// Lines split at CR LF, LF or CR; a final line end opens no empty line.
-QStringList SplitResultsLines(const QString& text);
+// Its lines: SplitLines of core/text_lines.h.
 
 // A field's value in days: an optional "<days>d " part, then TextToTime of the rest.
 double ReadResultsField(QStringView field);

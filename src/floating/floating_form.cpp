@@ -1,8 +1,7 @@
 #include "floating/floating_form.h"
 
 #include "core/snapping.h"
-#include "settings/app_ini.h"
-#include "settings/instance.h"
+#include "settings/settings_schema.h"
 #include "shared/accessible.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
@@ -280,9 +279,8 @@ void TFloatingForm::LoadSettings()
     resize(ScaleDpi(320), ScaleDpi(100));
     const QRect wa = WorkArea();
     move(wa.x() + wa.width() - width(), wa.y() + wa.height() - height());
-    const QString p = InstancePrefix();
     if (AppIni) {
-        LoadWindowPlacement(*AppIni, this, p + QStringLiteral("TFloatingForm"));
+        LoadWindowPlacement(*AppIni, this, Settings::FloatingPlacement.Name());
         // No maximise button: the window always ends in the normal state.
         if (isMaximized())
             showNormal();
@@ -290,7 +288,7 @@ void TFloatingForm::LoadSettings()
         const QRect area = WorkArea();
         if (area.isValid() && (width() > area.width() || height() > area.height()))
             resize(std::min(width(), area.width()), std::min(height(), area.height()));
-        SetStayOnTop(AppIni->ReadBool(p + QStringLiteral("FloatingOnTop"), stayOnTop_));
+        SetStayOnTop(Settings::FloatingOnTop.ReadOr(AppIni, stayOnTop_));
     } else {
         SetStayOnTop(stayOnTop_);
     }
@@ -301,10 +299,9 @@ void TFloatingForm::SaveSettings()
     tmrSave->stop();
     if (fullScreen_ || !AppIni)
         return;
-    const QString p = InstancePrefix();
     TAppIniUpdate batch(*AppIni);
-    SaveWindowPlacement(*AppIni, this, p + QStringLiteral("TFloatingForm"));
-    AppIni->WriteBool(p + QStringLiteral("FloatingOnTop"), stayOnTop_);
+    SaveWindowPlacement(*AppIni, this, Settings::FloatingPlacement.Name());
+    Settings::FloatingOnTop.Write(AppIni, stayOnTop_);
 }
 
 void TFloatingForm::tmrSaveTimer()

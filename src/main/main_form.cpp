@@ -2,6 +2,7 @@
 #include "main/main_form.h"
 #include "shared/vh_lib.h"
 
+#include "floating/floating_form.h"
 #include "main/image_lists.h"
 #include "main/readout_label.h"
 #include "main/splitter_bar.h"

@@ -269,7 +269,8 @@ private:
     const TImageList* ButtonImages = nullptr;
 
     std::unique_ptr<TTimerThread> RefreshThread;
-    TFloatingForm* FloatingForm = nullptr;
+    // No Qt parent: the floating window has no owner, so the main window owns it here.
+    std::unique_ptr<TFloatingForm> FloatingForm;
     // The other running copies (main_form_copies.cpp). Made on first use with the process's
     // channel; tests put their own in before ApplySettings. Goes after the final saves, so
     // this copy's number stays claimed until its state is written.

@@ -7,8 +7,8 @@
 #include "floating/floating_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
-#include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>
@@ -156,8 +156,7 @@ void TMainForm::miMetronomeOnClick()
     Watch.LastTickSecond = static_cast<quint16>(Watch.CurrentSecond());
     miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
     try {
-        if (AppIni)
-            AppIni->WriteBool(InstancePrefix() + QStringLiteral("MetronomeOn"), miMetronomeOn->isChecked());
+        Settings::MetronomeOn.Write(AppIni, miMetronomeOn->isChecked());
     } catch (const std::exception& e) {
         HandleBackgroundError(e);
     }
@@ -175,8 +174,7 @@ void TMainForm::miTimeFormatClick(QAction* sender)
     sender->setChecked(true);
     TimeFormat = sender->data().toInt();
     try {
-        if (AppIni)
-            AppIni->WriteInteger(QStringLiteral("TimeFormat"), TimeFormat);
+        Settings::TimeFormat.Write(AppIni, TimeFormat);
     } catch (const std::exception& e) {
         HandleBackgroundError(e);
     }

@@ -72,7 +72,7 @@ QStringList ReadResultsFile(const QString& fileName)
     if (!ReadWholeFile(fileName, bytes, MaxResultsFileSize))
         RaiseUserError(
             QObject::tr("Cannot read \"%1\": it no longer exists.").arg(QDir::toNativeSeparators(fileName)));
-    return SplitResultsLines(DecodeResultsFile(bytes));
+    return SplitLines(DecodeResultsFile(bytes));
 }
 
 // "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt's name filters.

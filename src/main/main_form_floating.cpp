@@ -25,7 +25,7 @@ void TMainForm::CreateFloatingForm()
         return list.Pixmap(index, devicePixelRatio, night);
     });
     // No owner window: it must stay on screen while the main window is minimised or hidden.
-    FloatingForm = new TFloatingForm(nullptr);
+    FloatingForm = std::make_unique<TFloatingForm>(nullptr);
     FloatingForm->SetHooks({
         [this] { return lblTime->text(); },
         [this] { ChooseRefreshInterval(); },
@@ -44,8 +44,7 @@ void TMainForm::CreateFloatingForm()
 
 void TMainForm::DestroyFloatingForm()
 {
-    delete FloatingForm;
-    FloatingForm = nullptr;
+    FloatingForm.reset();
 }
 
 void TMainForm::CreateFloatingMenuItem(QMenu* menu)

@@ -8,8 +8,7 @@
 #include "main/readout_label.h"
 #include "main/tracking_tip.h"
 #include "platform/desktop_theme.h"
-#include "settings/app_ini.h"
-#include "settings/instance.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_lib.h"
 #include "shared/window_placement.h"
 
@@ -21,18 +20,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-// Every read takes a default; with no store at all (a bare test) the default is the value.
-bool ReadBool(const QString& name, bool def)
-{
-    return AppIni ? AppIni->ReadBool(name, def) : def;
-}
-int ReadInteger(const QString& name, int def)
-{
-    return AppIni ? AppIni->ReadInteger(name, def) : def;
-}
-} // namespace
 
 void TMainForm::FormCreate()
 {
@@ -111,7 +98,7 @@ void TMainForm::ApplySettings()
         CreateFloatingForm();
     // 3. System settings and the theme.
     RefreshSystemSettings();
-    SetLightTheme(ReadBool(QStringLiteral("LightTheme"), AppsUseLightTheme()));
+    SetLightTheme(Settings::LightTheme.ReadOr(AppIni, AppsUseLightTheme()));
     // 4. The digits face for both readouts.
     for (TReadoutLabel* l : {lblTime, lblTimeLap}) {
         QFont f = l->font();
@@ -121,22 +108,21 @@ void TMainForm::ApplySettings()
     // 5. Placement: the design centres the window; a stored placement wins.
     CenterOnWorkArea(this);
     if (AppIni)
-        LoadWindowPlacement(*AppIni, this, QStringLiteral("TMainForm"));
+        LoadWindowPlacement(*AppIni, this, Settings::MainFormPlacement.Name());
     // 6. From here on the copy number, and with it the prefix, is known.
     PlaceBesideCopies();
-    const QString P = InstancePrefix();
     // 7. Clear state, zero readouts.
     actResetExecute();
     // 8.
     actAutostart->setChecked(IsAutostartOn());
     // 9. The laps panel: about a third of the client height unless stored.
     ArrangePanels();
-    SetLapsHeight(ReadInteger(QStringLiteral("LapsHeight"), static_cast<int>(ClientHeight() / 2.8)));
+    SetLapsHeight(Settings::LapsHeight.ReadOr(AppIni, static_cast<int>(ClientHeight() / 2.8)));
     SetWantedLapsHeight(LapsHeight());
     // 10.
-    miShowFloatingWindow->setChecked(ReadBool(P + QStringLiteral("ShowFloatingWindow"), false));
+    miShowFloatingWindow->setChecked(Settings::ShowFloatingWindow.Read(AppIni));
     // 11.
-    TimeFormat = ReadInteger(QStringLiteral("TimeFormat"), 1);
+    TimeFormat = Settings::TimeFormat.Read(AppIni);
     if (auto* item = findChild<QAction*>(QStringLiteral("miTimeFormat%1").arg(TimeFormat)))
         item->setChecked(true);
     // 12.
@@ -148,19 +134,19 @@ void TMainForm::ApplySettings()
     // 14. The saved stopwatch state; it may start the stopwatch.
     LoadStopwatchState();
     // 15.
-    miMetronomeOn->setChecked(ReadBool(P + QStringLiteral("MetronomeOn"), false));
+    miMetronomeOn->setChecked(Settings::MetronomeOn.Read(AppIni));
     // 16.
-    SetStayOnTop(ReadBool(QStringLiteral("StayOnTop"), StayOnTop));
+    SetStayOnTop(Settings::StayOnTop.ReadOr(AppIni, StayOnTop));
     // 17. First start.
-    if (AppIni && !AppIni->ReadBool(QStringLiteral("FirstStarted"), false)) {
+    if (AppIni && !Settings::FirstStarted.Read(AppIni)) {
         // A data file that cannot be written (a full disk) must not keep the program from
         // starting: the user is told, and the stopwatch still works.
         try {
-            AppIni->WriteBool(QStringLiteral("FirstStarted"), true);
+            Settings::FirstStarted.Write(AppIni, true);
         } catch (const std::exception& e) {
             HandleBackgroundError(e);
         }
-        if (AppIni->ReadBool(QStringLiteral("FirstStarted"), false) && IsStoreEdition) {
+        if (Settings::FirstStarted.Read(AppIni) && IsStoreEdition) {
             actHelpExecute();
             QThread::msleep(1500);
         }
@@ -229,13 +215,12 @@ void TMainForm::tmrLazySaveSettingsTimer()
         return;
     try {
         TAppIniUpdate batch(*AppIni);
-        AppIni->WriteBool(InstancePrefix() + QStringLiteral("ShowFloatingWindow"),
-                          miShowFloatingWindow->isChecked());
+        Settings::ShowFloatingWindow.Write(AppIni, miShowFloatingWindow->isChecked());
         // In full screen the placement from before it stays stored.
         if (!FullScreen)
-            SaveWindowPlacement(*AppIni, this, QStringLiteral("TMainForm"));
+            SaveWindowPlacement(*AppIni, this, Settings::MainFormPlacement.Name());
         // The user's choice, not what a short window left of it.
-        AppIni->WriteInteger(QStringLiteral("LapsHeight"), WantedLapsHeight());
+        Settings::LapsHeight.Write(AppIni, WantedLapsHeight());
     } catch (const std::exception& e) {
         // The next save tries again; at the end there is none.
         if (Terminating)

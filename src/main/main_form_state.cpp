@@ -10,12 +10,12 @@
 #include "main/main_form.h"
 
 #include "main/state_save_schedule.h"
-#include "settings/app_ini.h"
-#include "settings/instance.h"
+#include "settings/settings_schema.h"
 
 #include <QAction>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,32 +24,40 @@ namespace {
 // keeps the lock: ending must not hang.
 constexpr int FinalSaveLockWaitMs = 300;
 
-const QString UtcSuffix = QStringLiteral("Utc");
+struct TStampSettings {
+    const TDateTime* Stamp;
+    const TSetting<double>* Local;
+    const TSetting<double>* Utc;
+};
+
+// In the order the file has always had them.
+std::array<TStampSettings, 3> StampSettings(const TStopwatch& watch)
+{
+    return {{{&watch.StartStamp, &Settings::StartTime, &Settings::StartTimeUtc},
+             {&watch.LapStartStamp, &Settings::StartTimeLap, &Settings::StartTimeLapUtc},
+             {&watch.StopStamp, &Settings::StopTime, &Settings::StopTimeUtc}}};
+}
 } // namespace
 
 void TMainForm::SaveStopwatchState()
 {
     if (!AppIni)
         return;
-    const QString& p = InstancePrefix();
     TAppIniUpdate group(*AppIni); // one file write for the whole state
-    auto writeStamp = [&](const QString& name, TDateTime stamp) {
+    for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
         // The local stamp comes from the UTC stamp as the file will give it back, so the next
         // save of a restored watch writes the same texts again.
-        double stored = stamp;
-        TAppIni::TextToFloat(TAppIni::FloatToText(stamp), stored);
-        AppIni->WriteFloat(p + name, LocalFromUtcStamp(stored));
-        AppIni->WriteFloat(p + name + UtcSuffix, stored);
-    };
-    writeStamp(QStringLiteral("StartTime"), Watch.StartStamp);
-    writeStamp(QStringLiteral("StartTimeLap"), Watch.LapStartStamp);
-    writeStamp(QStringLiteral("StopTime"), Watch.StopStamp);
-    AppIni->WriteBool(p + QStringLiteral("IsClear"), Watch.IsClear);
-    AppIni->WriteBool(p + QStringLiteral("IsStopped"), actStart->isEnabled());
-    AppIni->WriteInteger(p + QStringLiteral("LapsCount"), static_cast<int>(Watch.Laps.size()));
+        double stored = *stamp;
+        TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
+        local->Write(AppIni, LocalFromUtcStamp(stored));
+        utc->Write(AppIni, stored);
+    }
+    Settings::IsClear.Write(AppIni, Watch.IsClear);
+    Settings::IsStopped.Write(AppIni, actStart->isEnabled());
+    Settings::LapsCount.Write(AppIni, static_cast<int>(Watch.Laps.size()));
     // Laps beyond the count, left by a longer list, stay: the count bounds every read.
     for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-        AppIni->WriteFloat(p + QStringLiteral("Lap") + QString::number(i), Watch.Laps[i]);
+        Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
 }
 
 void TMainForm::LoadStopwatchState()
@@ -60,23 +68,21 @@ void TMainForm::LoadStopwatchState()
     // once; the stopwatch starts clear and works on.
     if (!AppIni->LoadError().isEmpty())
         HandleBackgroundError(std::runtime_error(AppIni->LoadError().toStdString()));
-    const QString& p = InstancePrefix();
-    auto stamp = [&](const QString& name) {
-        return TSavedStamp{AppIni->ReadFloat(p + name, NAN), AppIni->ReadFloat(p + name + UtcSuffix, NAN)};
+    auto stamp = [](const TSetting<double>& local, const TSetting<double>& utc) {
+        return TSavedStamp{local.Read(AppIni), utc.Read(AppIni)};
     };
     TSavedStopwatch saved;
-    saved.StartTime = stamp(QStringLiteral("StartTime"));
-    saved.StartTimeLap = stamp(QStringLiteral("StartTimeLap"));
-    saved.StopTime = stamp(QStringLiteral("StopTime"));
-    saved.IsClear = AppIni->ReadBool(p + QStringLiteral("IsClear"), true);
-    saved.IsStopped = AppIni->ReadBool(p + QStringLiteral("IsStopped"), true);
+    saved.StartTime = stamp(Settings::StartTime, Settings::StartTimeUtc);
+    saved.StartTimeLap = stamp(Settings::StartTimeLap, Settings::StartTimeLapUtc);
+    saved.StopTime = stamp(Settings::StopTime, Settings::StopTimeUtc);
+    saved.IsClear = Settings::IsClear.Read(AppIni);
+    saved.IsStopped = Settings::IsStopped.Read(AppIni);
     // A damaged count can neither fail the start-up nor ask for more laps than there are
     // values in the file.
-    const int count =
-        std::clamp(AppIni->ReadInteger(p + QStringLiteral("LapsCount"), 0), 0, AppIni->ValueCount());
+    const int count = std::min(Settings::LapsCount.Read(AppIni), AppIni->ValueCount());
     saved.Laps.reserve(count);
     for (int i = 0; i < count; ++i)
-        saved.Laps.append(AppIni->ReadFloat(p + QStringLiteral("Lap") + QString::number(i), NAN));
+        saved.Laps.append(Settings::Lap.Read(AppIni, i));
 
     const bool running = Watch.LoadSaved(saved);
     LapsList.LapsReplaced();

@@ -10,7 +10,7 @@
 #include "main/menu_painter.h"
 #include "main/readout_label.h"
 #include "platform/desktop_theme.h"
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
 
@@ -89,7 +89,7 @@ void TMainForm::RefreshSystemSettings()
         tbSepr1->setVisible(false);
     }
     // With no choice of the user's stored, the theme follows the desktop, live.
-    if (StartupDone && !HighContrast && AppIni && !AppIni->ValueExists(QStringLiteral("LightTheme")))
+    if (StartupDone && !HighContrast && AppIni && !Settings::LightTheme.Exists(AppIni))
         SetLightTheme(AppsUseLightTheme());
     // 3.
     ApplyTheme();
@@ -101,8 +101,7 @@ void TMainForm::actChangeThemeExecute()
 {
     if (!HighContrast) {
         SetLightTheme(!IsLightTheme());
-        if (AppIni)
-            AppIni->WriteBool(QStringLiteral("LightTheme"), LightTheme);
+        Settings::LightTheme.Write(AppIni, LightTheme);
     }
     // Qt toggled the check mark on the click; it shows the theme, not the click.
     actChangeTheme->setChecked(!IsLightTheme());
@@ -162,8 +161,7 @@ void TMainForm::SetStayOnTop(bool on)
     if (on == StayOnTop)
         return;
     StayOnTop = on;
-    if (AppIni)
-        AppIni->WriteBool(QStringLiteral("StayOnTop"), on);
+    Settings::StayOnTop.Write(AppIni, on);
     // In full screen the window is on top anyway; the option takes effect on leaving it.
     if (FullScreen) {
         SavedWindowFlags = StayOnTopFlags(SavedWindowFlags, on);

@@ -68,7 +68,7 @@ void TMainForm::actCreateScreenshotsExecute()
 {
     TScreenshotTour tour;
     tour.MainWindow = this;
-    tour.FloatingWindow = FloatingForm;
+    tour.FloatingWindow = FloatingForm.get();
     tour.SetLightTheme = [this](bool light) { SetLightTheme(light); };
     tour.Folder = ScreenshotFolder();
     CreateScreenshots(tour);

@@ -1,5 +1,6 @@
 #include "main/screenshot_tour.h"
 
+#include "core/paths.h"
 #include "platform/sound.h"
 #include "platform/system_language.h"
 #include "shared/toolkit_language.h"
@@ -83,7 +84,7 @@ bool CreateScreenshots(const TScreenshotTour& tour)
     const bool floatingWasVisible = tour.FloatingWindow && tour.FloatingWindow->isVisible();
     {
         TTourEnd end(tour, floatingWasVisible);
-        const QString folder = tour.Folder.endsWith(u'/') ? tour.Folder : tour.Folder + u'/';
+        const QString folder = WithTrailingSlash(tour.Folder);
         for (const QString& code : ScreenshotLanguageCodes()) {
             SwitchLanguage(code);
             const QString suffix = ScreenshotSuffix(VhLang ? VhLang->Code : code);

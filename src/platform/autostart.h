@@ -38,19 +38,6 @@ public:
     static QStringList SystemEntryPaths();
 };
 
-// Entries in memory, for tests.
-class TFakeAutostartService final : public IAutostartService {
-public:
-    bool SystemEntryRuns(const QString& exec) override { return SystemExec == exec; }
-    bool UserEntryRuns(const QString& exec) override { return UserExec == exec; }
-    void WriteUserEntry(const QString& exec) override { UserExec = exec; }
-    void RemoveUserEntry() override { UserExec.clear(); }
-    void AskDesktop(const QStringList& arguments) override { Asked.append(arguments); }
-    QString SystemExec;
-    QString UserExec;
-    QList<QStringList> Asked;
-};
-
 IAutostartService& AutostartService();
 // nullptr restores the XDG service.
 void SetAutostartService(IAutostartService* service);

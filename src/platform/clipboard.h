@@ -15,19 +15,6 @@ public:
     bool SetText(const QString& text) override;
 };
 
-// Keeps what it was given, for tests.
-class TFakeClipboardService final : public IClipboardService {
-public:
-    bool SetText(const QString& text) override
-    {
-        Text = text;
-        ++Calls;
-        return true;
-    }
-    QString Text;
-    int Calls = 0;
-};
-
 // The service in use: the Qt one unless another was installed; nullptr restores it.
 IClipboardService& ClipboardService();
 void SetClipboardService(IClipboardService* service);

@@ -1,28 +1,20 @@
 #include "platform/data_folder.h"
 
+#include "core/paths.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
 
-namespace {
-QString WithSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-} // namespace
-
 QString ChooseDataFolder(const QString& programFolder, bool portable, const QString& configHome)
 {
     if (portable && !programFolder.isEmpty())
-        return WithSlash(programFolder);
+        return WithTrailingSlash(programFolder);
     QString base = configHome;
     if (base.isEmpty())
-        base = WithSlash(QDir::homePath()) + QStringLiteral(".config/");
-    return WithSlash(base) + QStringLiteral("tickwell/");
+        base = WithTrailingSlash(QDir::homePath()) + QStringLiteral(".config/");
+    return WithTrailingSlash(base) + QStringLiteral("tickwell/");
 }
 
 bool IsFolderWritable(const QString& folder)

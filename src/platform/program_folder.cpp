@@ -1,5 +1,7 @@
 #include "platform/program_folder.h"
 
+#include "core/paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,24 +15,20 @@ QString ProgramFolder()
         folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
     if (folder.isEmpty())
         folder = QDir::currentPath();
-    return folder.endsWith(u'/') ? folder : folder + u'/';
+    return WithTrailingSlash(folder);
 }
 
 namespace {
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 QString InstalledDataRoot(const QString& programFolder)
 {
-    return QDir::cleanPath(WithSlash(programFolder) + QStringLiteral("../share/tickwell")) + u'/';
+    return QDir::cleanPath(WithTrailingSlash(programFolder) + QStringLiteral("../share/tickwell")) + u'/';
 }
 } // namespace
 
 QString FindDataFolder(const QString& name, const QString& programFolder)
 {
-    const QString beside = WithSlash(programFolder) + name + u'/';
+    const QString beside = WithTrailingSlash(programFolder) + name + u'/';
     if (QFileInfo(beside).isDir())
         return beside;
     const QString installed = InstalledDataRoot(programFolder) + name + u'/';
@@ -39,6 +37,6 @@ QString FindDataFolder(const QString& name, const QString& programFolder)
 
 bool IsInstalledLayout(const QString& programFolder)
 {
-    return !QFileInfo(WithSlash(programFolder) + QStringLiteral("Langs")).isDir() &&
+    return !QFileInfo(WithTrailingSlash(programFolder) + QStringLiteral("Langs")).isDir() &&
            QFileInfo(InstalledDataRoot(programFolder)).isDir();
 }

@@ -15,16 +15,5 @@ public:
     bool Open(const QUrl& url) override;
 };
 
-// Keeps what it was asked to open, for tests.
-class TFakeShellOpenService final : public IShellOpenService {
-public:
-    bool Open(const QUrl& url) override
-    {
-        Opened.append(url);
-        return true;
-    }
-    QList<QUrl> Opened;
-};
-
 IShellOpenService& ShellOpenService();
 void SetShellOpenService(IShellOpenService* service);

@@ -1,7 +1,5 @@
 #pragma once
 // Sound output. The metronome tick must start at once and never block the caller.
-#include <QList>
-#include <QPair>
 #include <QUrl>
 #include <memory>
 
@@ -14,15 +12,12 @@ public:
     virtual void Beep(int frequencyHz, int durationMs) = 0;
 };
 
-// Plays nothing; counts what it was asked, for tests and machines without audio.
+// Plays nothing: the service until a real one is installed, and on machines without audio.
 class TNullSoundService final : public ISoundService {
 public:
-    void PlayMetronome() override { ++metronomeCount; }
-    void PlaySilence() override { ++silenceCount; }
-    void Beep(int frequencyHz, int durationMs) override { beeps.append({frequencyHz, durationMs}); }
-    int metronomeCount = 0;
-    int silenceCount = 0;
-    QList<QPair<int, int>> beeps; // frequency, duration
+    void PlayMetronome() override {}
+    void PlaySilence() override {}
+    void Beep(int, int) override {}
 };
 
 // The service the program uses; a null one until something better is installed.

@@ -1,5 +1,7 @@
 #include "platform/system_info.h"
 
+#include "core/paths.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -94,8 +96,5 @@ bool Is64BitOs()
 
 bool InFlatpakSandbox(const QString& rootFolder)
 {
-    QString root = rootFolder;
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    return QFile::exists(root + QStringLiteral(".flatpak-info"));
+    return QFile::exists(JoinPath(rootFolder, QStringLiteral(".flatpak-info")));
 }

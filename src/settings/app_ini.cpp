@@ -1,5 +1,6 @@
 #include "settings/app_ini.h"
 
+#include "core/paths.h"
 #include "core/work_area_fit.h"
 #include "platform/data_folder.h"
 #include "platform/file_store.h"
@@ -20,13 +21,6 @@ TAppIni* AppIni = nullptr;
 
 namespace {
 const QString MainSection = QStringLiteral("Main");
-
-QString EndWithSeparator(QString path)
-{
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
 
 std::function<void(const std::exception&)>& BackgroundHandler()
 {
@@ -162,12 +156,9 @@ struct TAppIni::Impl {
     }
 };
 
-TAppIni::TAppIni() : d(new Impl) {}
+TAppIni::TAppIni() : d(std::make_unique<Impl>()) {}
 
-TAppIni::~TAppIni()
-{
-    delete d;
-}
+TAppIni::~TAppIni() = default;
 
 void TAppIni::SetFileName(const QString& fileName)
 {
@@ -478,11 +469,11 @@ quint64 TAppIni::FileWrites() const
 
 void TAppIni::PrepareFolders(const QString& programFolder)
 {
-    const QString program = EndWithSeparator(programFolder);
+    const QString program = WithTrailingSlash(programFolder);
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    d->documentsFolder = EndWithSeparator(documents);
+    d->documentsFolder = WithTrailingSlash(documents);
 
     d->soundsFolder = FindDataFolder(QStringLiteral("Sounds"), program);
 
@@ -492,7 +483,7 @@ void TAppIni::PrepareFolders(const QString& programFolder)
     // TMPDIR (or /tmp) is where this system keeps temporary files.
     if (temp.isEmpty() && QDir(QDir::tempPath()).exists())
         temp = QDir::tempPath();
-    d->tempFolder = temp.isEmpty() ? d->documentsFolder : EndWithSeparator(temp);
+    d->tempFolder = temp.isEmpty() ? d->documentsFolder : WithTrailingSlash(temp);
 }
 
 QString TAppIni::GetDocumentsFolder() const

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <memory>
 
 // A window's place as stored: the frame's position with the client's size (the frame is not
 // known before a window is shown, so the size that comes back must be the one resize()
@@ -90,7 +91,7 @@ public:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 // Groups the writes of a scope into one file write. When the scope is left by an exception

@@ -1,54 +1,14 @@
 #include "settings/ini_document.h"
 
+#include "core/cp1252.h"
+#include "core/text_lines.h"
+
 #include <QStringDecoder>
 
 namespace {
 QString Key(const QString& name)
 {
     return name.toCaseFolded();
-}
-
-// Every character up to the blank counts as space when trimming a line, control characters
-// included, so a stray end-of-file mark or tab never becomes part of a name.
-QString TrimControl(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= u' ')
-        ++b;
-    while (e > b && s[e - 1].unicode() <= u' ')
-        --e;
-    return s.mid(b, e - b).toString();
-}
-QString TrimControlEnd(QStringView s)
-{
-    qsizetype e = s.size();
-    while (e > 0 && s[e - 1].unicode() <= u' ')
-        --e;
-    return s.left(e).toString();
-}
-QString TrimControlStart(QStringView s)
-{
-    qsizetype b = 0;
-    while (b < s.size() && s[b].unicode() <= u' ')
-        ++b;
-    return s.mid(b).toString();
-}
-
-// Windows-1252's characters 0x80-0x9F; the rest of the page is Latin-1. Unused codes keep
-// their Latin-1 control characters.
-constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString FromCp1252(const QByteArray& bytes)
-{
-    QString s(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        s[i] = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
-    }
-    return s;
 }
 } // namespace
 
@@ -86,26 +46,17 @@ QString TIniDocument::Decode(const QByteArray& bytes, bool* wasUtf8Bom)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return FromCp1252(bytes);
+    return DecodeCp1252(bytes);
 }
 
 TIniDocument TIniDocument::Parse(const QString& text)
 {
     TIniDocument doc;
     TSection* current = nullptr;
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        const QString line = TrimControl(QStringView(text).mid(pos, end - pos));
-        pos = end;
-        if (pos < n && text[pos] == QLatin1Char('\r'))
-            ++pos;
-        if (pos < n && text[pos] == QLatin1Char('\n'))
-            ++pos;
-
+    // Every character up to the blank counts as space when trimming a line, control characters
+    // included, so a stray end-of-file mark or tab never becomes part of a name.
+    for (const QStringView raw : SplitLines(QStringView(text))) {
+        const QString line = TrimBlanks(raw).toString();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -120,12 +71,12 @@ TIniDocument TIniDocument::Parse(const QString& text)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        const QString name = TrimControlEnd(QStringView(line).left(eq));
+        const QString name = TrimBlanksEnd(QStringView(line).left(eq)).toString();
         const QString key = Key(name);
         if (current->index.contains(key))
             continue;
         current->index.insert(key, current->entries.size());
-        current->entries.append(TEntry{name, TrimControlStart(QStringView(line).mid(eq + 1))});
+        current->entries.append(TEntry{name, TrimBlanksStart(QStringView(line).mid(eq + 1)).toString()});
     }
     return doc;
 }

@@ -1,8 +1,11 @@
 #include "shared/vh_languages.h"
 
+#include "core/accelerators.h"
+#include "core/paths.h"
+#include "core/text_lines.h"
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/toolkit_language.h"
 #include "shared/vh_forms.h"
 
@@ -39,11 +42,6 @@ constexpr TSoundRow kSoundNames[] = {
     {"piano", 154},   {"pipe", 155},    {"pizzicato", 156},   {"rooster", 157},   {"savannah", 158},
     {"school", 159},  {"twinkle", 160}, {"windchimes", 161},  {"xylophone", 162},
 };
-
-QString WithSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 char16_t CodeUnit(QChar c)
 {
@@ -98,30 +96,6 @@ template <typename Text> std::optional<int> ReadInteger(const Text& text)
     return static_cast<int>(static_cast<qint32>(static_cast<quint32>(value)));
 }
 
-bool IsBlankLine(QStringView line)
-{
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 33; });
-}
-
-// Splits at CR LF, LF or CR.
-template <typename Text> QList<Text> SplitLines(const Text& text)
-{
-    QList<Text> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 // The name (1000) and identifier (1001) of a language file, read byte for byte.
 // False when the file cannot be read.
 bool ScanLangFile(const QString& path, QByteArray& name, int& langId)
@@ -149,19 +123,6 @@ bool ScanLangFile(const QString& path, QByteArray& name, int& langId)
     return true;
 }
 
-// The tool tip shows a caption without its accelerator marks.
-QString PlainCaption(const QString& caption)
-{
-    QString result;
-    result.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && ++i >= caption.size())
-            break;
-        result += caption[i];
-    }
-    return result;
-}
-
 void ResolveLoadApply()
 {
     const int i = VhLang->FindLanguageIndex();
@@ -180,7 +141,7 @@ QString LangsFolder()
 
 void SetLangsFolder(const QString& folder)
 {
-    langsFolderOverride = WithSlash(folder);
+    langsFolderOverride = WithTrailingSlash(folder);
 }
 
 QString SoundsFolder()
@@ -190,14 +151,14 @@ QString SoundsFolder()
     if (AppIni) {
         const QString folder = AppIni->GetSoundsFolder();
         if (!folder.isEmpty())
-            return WithSlash(folder);
+            return WithTrailingSlash(folder);
     }
     return FindDataFolder(QStringLiteral("Sounds"));
 }
 
 void SetSoundsFolder(const QString& folder)
 {
-    soundsFolderOverride = WithSlash(folder);
+    soundsFolderOverride = WithTrailingSlash(folder);
 }
 
 TVhLang::TVhLang()
@@ -253,7 +214,7 @@ bool TVhLang::LoadLanguage(const QString& code)
             line.remove(0, 3);
             first = false;
         }
-        if (line.startsWith(u';') || IsBlankLine(line))
+        if (line.startsWith(u';') || TrimBlanks(line).isEmpty())
             continue;
         if (line.size() >= 5 && line[4] == u'=')
             flush();
@@ -299,7 +260,7 @@ void TVhLang::TranslateAction(QAction* action, int id) const
     if (!action || IndexOfId(id) < 0)
         return;
     action->setText(GetText(id, action->text()));
-    action->setToolTip(PlainCaption(action->text()));
+    action->setToolTip(WithoutAccelerator(action->text()));
 }
 
 void TVhLang::TranslateMenuItem(QMenu* menu, int id) const
@@ -325,7 +286,7 @@ void TVhLang::TranslateToolButton(QToolButton* button, int id) const
     if (!button || IndexOfId(id) < 0)
         return;
     button->setText(GetText(id, button->text()));
-    button->setToolTip(PlainCaption(button->text()));
+    button->setToolTip(WithoutAccelerator(button->text()));
 }
 
 int TVhLang::FindLanguageIndex() const
@@ -380,14 +341,8 @@ void TVhLang::ComputeDerivedTexts()
     TomorrowWord = plain(170, "Tomorrow");
     ListSeparator = unquoted(138, ", ");
     // Blanks as Trim sees them: every character up to the space.
-    QString trimmed = unquoted(137, ". ");
-    qsizetype b = 0, e = trimmed.size();
-    while (b < e && trimmed[b].unicode() <= 32)
-        ++b;
-    while (e > b && trimmed[e - 1].unicode() <= 32)
-        --e;
-    SentenceSeparatorTrimmed = trimmed.mid(b, e - b);
     SentenceSeparator = unquoted(137, ". ");
+    SentenceSeparatorTrimmed = TrimBlanks(SentenceSeparator).toString();
 }
 
 void TVhLang::ApplyLanguage()
@@ -491,8 +446,7 @@ void StopVhLanguages()
 
 void LoadSavedLanguage()
 {
-    if (AppIni)
-        VhLangId = AppIni->ReadInteger(QStringLiteral("Language"), VhLangId);
+    VhLangId = Settings::Language.ReadOr(AppIni, VhLangId);
     ResolveLoadApply();
 }
 
@@ -500,6 +454,5 @@ void ChooseLanguage(int langId)
 {
     VhLangId = langId;
     ResolveLoadApply();
-    if (AppIni)
-        AppIni->WriteInteger(QStringLiteral("Language"), VhLangId);
+    Settings::Language.Write(AppIni, VhLangId);
 }

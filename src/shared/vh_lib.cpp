@@ -15,13 +15,6 @@
 #error "TICKWELL_VERSION comes from the CMake project version"
 #endif
 
-QString JoinPath(const QString& folder, const QString& name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 QString TextBefore(const QString& text, const QString& separator)
 {
     const qsizetype i = text.indexOf(separator);

@@ -4,6 +4,7 @@
 // desktop services behind these routines (sound, shell, theme, machine facts) are in
 // src/platform/ and are swapped there by tests.
 #include "core/date_time.h"
+#include "core/paths.h"
 
 #include <QColor>
 #include <QEventLoop>
@@ -42,8 +43,7 @@ void InitVhResources();
 
 // --- Paths and shell.
 
-// folder + "/" + name with exactly one separator between them; an empty folder gives "/" + name.
-QString JoinPath(const QString& folder, const QString& name);
+// JoinPath and WithTrailingSlash are core/paths.h.
 // The text before the first separator; the whole text when there is none.
 QString TextBefore(const QString& text, const QString& separator);
 // The text after the first separator; empty when there is none.

@@ -1,5 +1,6 @@
 #include "shared/vh_log.h"
 
+#include "core/paths.h"
 #include "platform/file_store.h"
 #include "platform/system_info.h"
 #include "shared/vh_lib.h"
@@ -60,7 +61,7 @@ QString LogFolder()
 
 void SetLogFolder(const QString& folder)
 {
-    logFolder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    logFolder = WithTrailingSlash(folder);
 }
 
 QString LogEntryText(const QString& text)

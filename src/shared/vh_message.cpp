@@ -1,6 +1,7 @@
 #include "shared/vh_message.h"
 
-#include "settings/app_ini.h"
+#include "core/text_lines.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
@@ -16,7 +17,6 @@
 #include <memory>
 
 namespace {
-const QString RememberedList = QStringLiteral("ExceptMessage");
 TVhMessageForm::TAnswer autoAnswer;
 int countdownInterval = 1000;
 
@@ -57,13 +57,12 @@ QString CutToFourLines(const QString& text)
 {
     int breaks = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        const qsizetype br = LineBreakAt(text, i);
+        if (br == 0)
             continue;
         if (++breaks == 4)
             return text.left(i);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
+        i += br - 1;
     }
     return text;
 }
@@ -197,9 +196,7 @@ bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString
 {
     Q_UNUSED(beepType); // the desktop has one bell for all kinds
     Countdown = 60;
-    QStringList remembered;
-    if (AppIni)
-        AppIni->ReadList(RememberedList, remembered);
+    QStringList remembered = Settings::RememberedMessages.Read(AppIni);
     const QString messageKey = key.isEmpty() ? text : key;
     for (const QString& entry : std::as_const(remembered))
         if (entry.compare(messageKey, Qt::CaseInsensitive) == 0)
@@ -245,7 +242,7 @@ bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString
     if (chkNeverAsk->isChecked() && AppIni) {
         try {
             remembered << messageKey;
-            AppIni->WriteList(RememberedList, remembered);
+            Settings::RememberedMessages.Write(AppIni, remembered);
         } catch (...) {
         }
     }

@@ -1,6 +1,6 @@
 #include "shared/vh_web.h"
 
-#include "settings/app_ini.h"
+#include "settings/settings_schema.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
@@ -13,7 +13,6 @@
 #endif
 
 namespace {
-const QString InfoKey = QStringLiteral("TMainFormInfo");
 } // namespace
 
 QString ProductSiteUrl()
@@ -64,7 +63,7 @@ void TOnlineButtonCheck::Ask(const QString& url)
         const bool show = body == QLatin1String("yes");
         if (AppIni) {
             try {
-                AppIni->WriteBool(InfoKey, show);
+                Settings::OnlineButtonAnswer.Write(AppIni, show);
             } catch (const std::exception& e) {
                 HandleBackgroundError(e);
             }
@@ -119,8 +118,8 @@ bool TVhLang::ShowOnlineButton() const
         return true;
     if (Code != QLatin1String("en") || !AppIni)
         return false;
-    if (AppIni->ValueExists(InfoKey))
-        return AppIni->ReadBool(InfoKey, false);
+    if (Settings::OnlineButtonAnswer.Exists(AppIni))
+        return Settings::OnlineButtonAnswer.Read(AppIni);
     // Asked in the background; the window shows the action when OnlineButtonCheck answers.
     OnlineButtonCheck().Ask(base + QStringLiteral("check-btn/"));
     return false;

@@ -1,4 +1,5 @@
 #include "core/stopwatch.h"
+#include "support/fakes/fake_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -122,7 +122,7 @@ TEST(BuildResults, FileBytesAreUtf8WithMark)
 
 TLoadedResults LoadBytes(const QByteArray& bytes)
 {
-    return ParseResultsLines(SplitResultsLines(DecodeResultsFile(bytes)));
+    return ParseResultsLines(SplitLines(DecodeResultsFile(bytes)));
 }
 
 QByteArray Fixture(const char* name)
@@ -209,13 +209,5 @@ TEST(LoadResults, AHundredThousandLapFileLoadsEveryLapInOrder)
     EXPECT_EQ(RoundToMs(r.total), RoundToMs(v.total));
     EXPECT_EQ(RoundToMs(r.lap), 999);
     EXPECT_EQ(ToMs(r.laps), ToMs(v.laps));
-}
-
-TEST(LoadResults, LineEndsOfAnyKindSplitAlike)
-{
-    EXPECT_EQ(
-        SplitResultsLines(QStringLiteral("a\r\nb\nc\rd")),
-        (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
-    EXPECT_EQ(SplitResultsLines(QStringLiteral("a\r\n\r\n")), (QStringList{QStringLiteral("a"), QString()}));
 }
 } // namespace

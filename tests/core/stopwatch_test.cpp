@@ -1,6 +1,7 @@
 #include "core/stopwatch.h"
 
 #include "core/results_text.h"
+#include "support/fakes/fake_clock.h"
 
 #include <limits>
 

@@ -8,6 +8,7 @@
 #include "floating/floating_form.h"
 #include "settings/app_ini.h"
 #include "settings/instance.h"
+#include "support/fakes/fake_clock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,8 @@
 #include "main/main_form.h"
 #include "platform/autostart.h"
 #include "settings/instance.h"
+#include "support/fakes/fake_autostart.h"
+#include "support/fakes/fake_copy_channel.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 

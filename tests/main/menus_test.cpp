@@ -10,6 +10,8 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_web.h"
+#include "support/fakes/fake_shell_open.h"
+#include "support/fakes/fake_web_request.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 

@@ -11,6 +11,7 @@
 #include "settings/app_ini.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
+#include "support/fakes/fake_desktop_theme.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 

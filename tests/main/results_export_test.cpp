@@ -7,6 +7,8 @@
 #include "platform/clipboard.h"
 #include "platform/shell_open.h"
 #include "shared/vh_lib.h"
+#include "support/fakes/fake_clipboard.h"
+#include "support/fakes/fake_shell_open.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
 #include "support/temp_files.h"
@@ -137,7 +139,7 @@ TEST_P(RoundTripTest, SaveThenLoadGivesBackEveryTimeToTheMillisecond)
     Save(Path(QStringLiteral("results.txt")));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const QString text = QString::fromUtf8(ReadBytes(Path(QStringLiteral("results.txt"))));
-    const QStringList lines = SplitResultsLines(text.mid(1));
+    const QStringList lines = SplitLines(text.mid(1));
     ASSERT_EQ(lines.size(), c.lapsAfterMs.size() + 1);
     if (QByteArray(c.separator) != ":") { // written with its own separator, read by position
         EXPECT_TRUE(lines[0].contains(QStringLiteral("00") + QLatin1String(c.separator)))

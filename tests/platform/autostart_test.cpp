@@ -1,5 +1,6 @@
 #include "settings/app_ini.h"
 #include "settings/autostart.h"
+#include "support/fakes/fake_autostart.h"
 
 #include <QDir>
 #include <QFile>

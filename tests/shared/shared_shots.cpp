@@ -8,6 +8,7 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_message.h"
+#include "support/fakes/fake_clock.h"
 #include "support/main_form_access.h"
 
 #include <QApplication>

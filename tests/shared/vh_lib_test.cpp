@@ -4,6 +4,8 @@
 #include "platform/shell_open.h"
 #include "shared/vh_consts.h"
 #include "shared/vh_lib.h"
+#include "support/fakes/fake_desktop_theme.h"
+#include "support/fakes/fake_shell_open.h"
 #include "support/printers.h"
 
 #include <QCursor>

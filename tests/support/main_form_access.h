@@ -102,7 +102,7 @@ public:
     auto& ShowError() { return form_.ShowError; }
 
     // --- floating window
-    TFloatingForm* FloatingForm() const { return form_.FloatingForm; }
+    TFloatingForm* FloatingForm() const { return form_.FloatingForm.get(); }
 
     // --- languages
     void miLanguage1Click(QAction* sender) { form_.miLanguage1Click(sender); }

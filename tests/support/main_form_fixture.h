@@ -3,6 +3,8 @@
 // as a refresh pass would run them. TMainFormOptions chooses what surrounds the window.
 #include "main/main_form.h"
 #include "platform/sound.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_sound.h"
 #include "support/main_form_access.h"
 #include "support/main_form_options.h"
 
@@ -14,7 +16,7 @@
 struct TMainFormFixture : ::testing::Test {
     explicit TMainFormFixture(TMainFormOptions options = {}) : around(std::move(options), clock) {}
     TFakeClock clock;
-    TNullSoundService sound;
+    TFakeSoundService sound;
     std::unique_ptr<TMainForm> form;
     TMainFormSurroundings around;
 

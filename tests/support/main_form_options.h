@@ -9,6 +9,8 @@
 #include "settings/app_ini.h"
 #include "settings/instance.h"
 #include "shared/vh_languages.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_copy_channel.h"
 
 #include <QDir>
 #include <QFile>
