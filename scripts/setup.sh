@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tool
       qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
       desktop-file-utils appstream dpkg-dev faketime
-      python3-pyatspi at-spi2-core dbus)
+      python3-pyatspi at-spi2-core dbus
+      qt6-translations-l10n)
 # The comparison program of bench/mainwin/cpu_vs_kronometer.sh brings a desktop library stack
 # that building and testing do not need: only with TICKWELL_BENCH_PACKAGES=1.
 if [ "${TICKWELL_BENCH_PACKAGES:-0}" = 1 ]; then pkgs+=(kronometer dbus); fi

@@ -285,7 +285,10 @@ def run(program):
     print("name changes:", [(e[2], e[3]) for e in names])
     check(not label_names, "no readout announces its time (%d name changes from labels in %.1f s)"
           % (len(label_names), elapsed))
-    steady = [e for e in names if begin + 0.9 < e[0] < begin + 2.0]
+    # From a little after the start was announced to the first lap, nothing but time passed.
+    steady_from = notes[0][0] + 0.4 if len(notes) >= 2 else begin
+    steady_to = notes[1][0] if len(notes) >= 2 else begin + 2.0
+    steady = [e for e in names if steady_from < e[0] < steady_to]
     check(not steady, "while the watch runs between commands no name changes at all: %s" % steady)
     check(all(e[2] == "push button" for e in names),
           "only buttons change their names, when a command changes what they do: %s"
