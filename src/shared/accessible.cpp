@@ -136,6 +136,9 @@ void TAnnouncer::Announce(const QString& message)
 {
     message_ = message;
     ++count_;
+    // Nobody listens: no object to make.
+    if (!QAccessible::isActive())
+        return;
     const QAccessible::Id previous = latest_;
     auto* note = new TNoteAccessible(owner_, message);
     latest_ = QAccessible::registerAccessibleInterface(note);
