@@ -283,3 +283,35 @@ TEST_F(MainFormTest, RightToLeftMirrorsTheButtonsTheRowsAndTheFloatingWindow)
     EXPECT_EQ(laps.DeleteButtonRect(row), designedDelete);
     EXPECT_EQ(floating->btnStartStop->pos(), designedStartStop);
 }
+
+// What a screen reader is told: each command once, in the words of the window, and nothing
+// while the time runs.
+TEST_F(MainFormTest, EachCommandIsAnnouncedOnceAndTheRunningTimeNever)
+{
+    const TAnnouncer& said = Access(*form).Announcer();
+    QStringList heard;
+    auto listen = [&] {
+        if (said.Count() > heard.size())
+            heard << said.Message();
+    };
+    Access(*form).actStartExecute();
+    listen();
+    Pass(10000);
+    Pass(5000);
+    listen();
+    Access(*form).actLapExecute();
+    listen();
+    Pass(2500);
+    Access(*form).actStopExecute();
+    listen();
+    Access(*form).actResetExecute(); // stopped: the reset alone
+    listen();
+    Access(*form).actStartExecute();
+    listen();
+    Pass(1000);
+    Access(*form).actResetExecute(); // running: the stop on its way is not news
+    listen();
+    EXPECT_EQ(heard, (QStringList{"Start", "Lap 1, 00:15.00, total 00:15.00", "Stop, 00:17.50", "Reset",
+                                  "Start", "Reset"}));
+    EXPECT_EQ(said.Count(), 6);
+}

@@ -72,7 +72,7 @@ def start_program(binary, folder):
     here = os.path.dirname(binary)
     for data in ("Langs", "Sounds"):
         if os.path.isdir(os.path.join(here, data)):
-            shutil.copytree(os.path.join(here, data), os.path.join(folder, data))
+            shutil.copytree(os.path.join(here, data), os.path.join(folder, data), dirs_exist_ok=True)
     # The floating window is up from the start, so its readout is heard too.
     with open(os.path.join(folder, "Data.ini"), "w", encoding="utf-8") as ini:
         ini.write("[Main]\r\nShowFloatingWindow=1\r\nLanguage=9\r\n")
@@ -83,9 +83,10 @@ def start_program(binary, folder):
     return subprocess.Popen([program], env=env)
 
 
-def find_application(pid):
+def find_application(program):
+    pid = program.pid
     deadline = time.time() + 20
-    while time.time() < deadline:
+    while time.time() < deadline and program.poll() is None:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             try:
@@ -94,7 +95,7 @@ def find_application(pid):
             except Exception:
                 pass
         time.sleep(0.2)
-    sys.exit("the program never showed up on the accessibility bus")
+    return None
 
 
 def walk(node, depth=0):
@@ -139,15 +140,27 @@ def main():
     xvfb = start_xvfb()
     bus = start_accessibility_bus()
     folder = tempfile.mkdtemp(prefix="tickwell-a11y-")
-    program = start_program(binary, folder)
+    program = None
     try:
-        run(program)
-    finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
+        # A loaded machine's X server may refuse the first connection: one more start then.
+        for _ in range(2):
+            program = start_program(binary, folder)
+            app = find_application(program)
+            if app is not None:
+                break
             program.kill()
+            program.wait()
+            shutil.rmtree(os.path.join(folder, "run"), ignore_errors=True)
+        else:
+            sys.exit("the program never showed up on the accessibility bus")
+        run(program, app)
+    finally:
+        if program is not None and program.poll() is None:
+            program.terminate()
+            try:
+                program.wait(10)
+            except subprocess.TimeoutExpired:
+                program.kill()
         bus.terminate()
         xvfb.terminate()
         shutil.rmtree(folder, ignore_errors=True)
@@ -156,8 +169,7 @@ def main():
         sys.exit(1)
 
 
-def run(program):
-    app = find_application(program.pid)
+def run(program, app):
     # Both windows are frames; the main one has the menu bar.
     frames = [w for w in app if w.getRoleName() == "frame"]
     main_frame = next(w for w in frames if find(w, "menu bar") is not None)
