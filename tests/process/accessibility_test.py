@@ -252,31 +252,56 @@ def run(program, app):
     def step_in_the_list():
         snapshot["focused in the list"] = [(n.getRoleName(), n.name) for n in focused(main_frame)]
 
+    def announced():
+        return sum(1 for e in events if e[1] == "object:state-changed:showing" and e[2] == "notification"
+                   and e[4] == 1)
+
+    def tab():
+        snapshot["tab at"] = time.time()
+        xdotool("key", "Tab")
+
+    # Each step waits for the announcements before it, then a pause, so a loaded machine only
+    # makes the test slower. (announcements heard, pause in seconds, step)
     steps = [
-        (0.5, lambda: xdotool("key", "F2")),
-        (1.5, step_reads_running),
-        (2.0, lambda: xdotool("key", "F4")),
-        (2.6, lambda: xdotool("key", "F4")),
-        (3.2, step_after_laps),
-        (3.6, lambda: xdotool("key", "F3")),
-        (4.2, step_after_stop),
-        (4.8, step_after_delete),
-        (5.0, lambda: xdotool("key", "Tab")),
-        (5.4, step_in_the_list),
-        (5.6, lambda: xdotool("key", "F5")),
-        (6.6, pyatspi.Registry.stop),
+        (0, 0.5, lambda: xdotool("key", "F2")),
+        (1, 0.8, step_reads_running),
+        (1, 0.2, lambda: xdotool("key", "F4")),
+        (2, 0.6, lambda: xdotool("key", "F4")),
+        (3, 0.3, step_after_laps),
+        (3, 0.3, lambda: xdotool("key", "F3")),
+        (4, 0.3, step_after_stop),
+        (4, 0.6, step_after_delete),
+        (4, 0.2, tab),
+        (4, 0.5, step_in_the_list),
+        (4, 0.1, lambda: xdotool("key", "F5")),
+        (5, 0.5, pyatspi.Registry.stop),
     ]
     from gi.repository import GLib
     begin = time.time()
-    for at, action in steps:
-        def fire(action=action):
-            try:
-                action()
-            except Exception as error:
-                failures.append("a step failed: %r" % error)
-                print("FAIL a step failed: %r" % error, flush=True)
+    state = {"next": 0, "ready": None}
+
+    def drive():
+        if time.time() - begin > 60:
+            failures.append("the steps did not finish within a minute")
+            pyatspi.Registry.stop()
             return False
-        GLib.timeout_add(int(at * 1000), fire)
+        needed, pause, action = steps[state["next"]]
+        if announced() < needed:
+            return True
+        if state["ready"] is None:
+            state["ready"] = time.time() + pause
+        if time.time() < state["ready"]:
+            return True
+        state["ready"] = None
+        state["next"] += 1
+        try:
+            action()
+        except Exception as error:
+            failures.append("a step failed: %r" % error)
+            print("FAIL a step failed: %r" % error, flush=True)
+        return state["next"] < len(steps)
+
+    GLib.timeout_add(50, drive)
     pyatspi.Registry.start()
     elapsed = time.time() - begin
 
@@ -307,7 +332,7 @@ def run(program, app):
           % sorted({(e[2], e[3]) for e in names}))
     check(not texts, "no text-changed events (%d)" % len(texts))
     row_focus = [e for e in events if e[1] == "object:state-changed:focused" and e[2] == "list item" and e[4]
-                 and e[0] < begin + 5.0]
+                 and e[0] < snapshot.get("tab at", begin)]
     check(not row_focus, "a lap taken with F4 does not move the reader's focus to its row: %s" % row_focus)
 
     # --- what was read
