@@ -7,6 +7,7 @@
 #include "main/copies.h"
 #include "main/main_form.h"
 #include "platform/data_folder.h"
+#include "platform/descriptor_limit.h"
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "settings/app_ini.h"
@@ -93,6 +94,8 @@ int RunProgram(int argc, char** argv)
     // Where both X11 and Wayland exist, windows can only place themselves under X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+
+    RaiseDescriptorLimit();
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 QString FileNameOf(const QString& path)
@@ -60,8 +62,9 @@ QRect GroupBox(const QList<QRect>& frames)
     return box;
 }
 
-QPoint PlaceBesideGroup(const QRect& own, const QRect& box, const QRect& workArea, int down)
+QPoint PlaceBesideGroup(const QRect& own, const QList<QRect>& frames, const QRect& workArea, int down)
 {
+    const QRect box = GroupBox(frames);
     // Right edges here are exclusive (left + width), as the window system counts them.
     const int boxRight = box.x() + box.width();
     const int workRight = workArea.x() + workArea.width();
@@ -70,7 +73,19 @@ QPoint PlaceBesideGroup(const QRect& own, const QRect& box, const QRect& workAre
     const int left = box.x() - own.width() + 1;
     if (left >= workArea.x())
         return {left, box.y()};
-    return {own.x(), own.y() + down};
+    // Frames are a few pixels off where their windows were asked to go (window frames that a
+    // window not yet shown does not know), hence the half-step tolerance.
+    int steps = 0;
+    if (down > 0) {
+        const int half = down / 2;
+        for (const QRect& f : frames) {
+            const int dy = f.y() - own.y();
+            if (std::abs(f.x() - own.x()) > half || dy < -half)
+                continue;
+            steps = std::max(steps, (dy + half) / down);
+        }
+    }
+    return {own.x(), own.y() + (steps + 1) * down};
 }
 
 QString CopyCaption(const QString& readout, bool clear, bool readoutHasFraction, int copyNumber)

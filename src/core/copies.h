@@ -47,10 +47,12 @@ int ChooseCopyNumber(const QList<int>& shown, const std::function<bool(int)>& cl
 // The smallest rectangle that holds every rectangle given; empty for none.
 QRect GroupBox(const QList<QRect>& frames);
 
-// Where a window of frame `own` goes beside the group `box` on the work area: right of it
-// sharing one pixel column, else left of it likewise (both at the group's top), else `down`
-// pixels lower where it stands.
-QPoint PlaceBesideGroup(const QRect& own, const QRect& box, const QRect& workArea, int down);
+// Where a window of frame `own` goes beside the other copies' `frames` on the work area: right
+// of their group sharing one pixel column, else left of it likewise (both at the group's top),
+// else down where it stands: one step of `down` pixels beyond the furthest copy below it in
+// that column (left edge within half a step, distance rounded to whole steps), so new copies
+// cascade and never land on each other.
+QPoint PlaceBesideGroup(const QRect& own, const QList<QRect>& frames, const QRect& workArea, int down);
 
 // The main window's caption: "Tickwell" while clear, else the readout without its fraction,
 // " - " and "Tickwell"; " #n" follows from copy 2 on. The fraction is what follows the last

@@ -11,8 +11,8 @@
 #include <QToolBar>
 #include <QWidget>
 
-TCopies::TCopies(std::unique_ptr<ICopyChannel> channel, QString programPath)
-    : channel_(std::move(channel)), programPath_(std::move(programPath))
+TCopies::TCopies(std::unique_ptr<ICopyChannel> channel, QString programPath, QString dataFile)
+    : channel_(std::move(channel)), programPath_(std::move(programPath)), dataClaim_(std::move(dataFile))
 {
 }
 
@@ -63,13 +63,22 @@ void TCopies::PlaceBesideCopies(QWidget* form, int down)
         frames.append(w.Frame);
     }
     const QString fileName = QFileInfo(programPath_).fileName();
-    SetInstanceNumber(ChooseCopyNumber(shown, [&](int k) { return channel_->ClaimNumber(fileName, k); }));
+    // The claim beside "Data.ini" keeps copies that cannot see each other (other sessions or
+    // runtime folders) off each other's keys; the channel's keeps its socket names apart.
+    SetInstanceNumber(ChooseCopyNumber(shown, [&](int k) {
+        if (!dataClaim_.Claim(k))
+            return false;
+        if (channel_->ClaimNumber(fileName, k))
+            return true;
+        dataClaim_.Release();
+        return false;
+    }));
     // Copies whose windows have no size yet give nothing to stand beside.
     const QRect box = GroupBox(frames);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (box.isNull() || !screen)
         return;
-    form->move(PlaceBesideGroup(form->frameGeometry(), box, screen->availableGeometry(), down));
+    form->move(PlaceBesideGroup(form->frameGeometry(), frames, screen->availableGeometry(), down));
 }
 
 bool TCopies::AllowCommandMessages(QWidget* form, ICopyChannel::TDeliver deliver)

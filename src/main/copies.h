@@ -5,6 +5,7 @@
 // claiming numbers and carrying commands is the channel's (platform/copy_channel.h).
 #include "core/copies.h"
 #include "platform/copy_channel.h"
+#include "platform/copy_number_claim.h"
 
 #include <QObject>
 #include <functional>
@@ -14,15 +15,17 @@ class QWidget;
 
 class TCopies final : public QObject {
 public:
-    // programPath: the full path of this program file, as the system reports it.
-    TCopies(std::unique_ptr<ICopyChannel> channel, QString programPath);
+    // programPath: the full path of this program file, as the system reports it; dataFile: the
+    // "Data.ini" whose numbered keys the copy's number picks (empty: none to protect).
+    TCopies(std::unique_ptr<ICopyChannel> channel, QString programPath, QString dataFile = {});
     ~TCopies() override;
 
     // Rebuilds the copy list: `own` (when given) and every other copy that passes the copy test.
     const QList<TCopyWindow>& ListCopyWindows(const QWidget* own = nullptr);
-    // Takes this copy's number (the lowest that no other copy shows and no starting copy has
-    // claimed) and moves `form`, whose placement was just restored, beside the other copies
-    // on the primary screen's work area. `down` is how far it moves when neither side has room.
+    // Takes this copy's number (the lowest that no other copy shows, no starting copy has
+    // claimed and no copy over the same "Data.ini" holds) and moves `form`, whose placement was just
+    // restored, beside the other copies on the primary screen's work area. `down` is how far it moves when
+    // neither side has room.
     void PlaceBesideCopies(QWidget* form, int down);
     // Answers other copies from now on, with `form`'s caption and frame as they change;
     // `deliver` gets the commands they post, on the channel's thread.
@@ -47,5 +50,6 @@ protected:
 private:
     std::unique_ptr<ICopyChannel> channel_;
     const QString programPath_;
+    TCopyNumberClaim dataClaim_;
     QWidget* served_ = nullptr;
 };

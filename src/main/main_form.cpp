@@ -93,7 +93,7 @@ void TMainForm::CreateActions()
     actRate->setVisible(false);
     actBellrise = make("actBellrise", tr("Bellrise Home Page"), tr("Bellrise Home Page"), {}, 17,
                        &TMainForm::actBellriseExecute);
-    actAutostart = make("actAutostart", tr("Run at Windows startup"), tr("Run at Windows startup"), {}, -1,
+    actAutostart = make("actAutostart", tr("Run Tickwell at startup"), tr("Run Tickwell at startup"), {}, -1,
                         &TMainForm::actAutostartExecute);
     actAutostart->setCheckable(true);
     actFullscreen = make("actFullscreen", tr("Full Screen"), tr("Full Screen"), Qt::Key_F11, 18,

@@ -6,6 +6,7 @@
 #include "settings/app_ini.h"
 #include "settings/autostart.h"
 #include "shared/vh_lib.h"
+#include "shared/vh_log.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,7 +15,8 @@ TCopies& TMainForm::CopiesUnit() const
 {
     auto& self = const_cast<TMainForm&>(*this);
     if (!self.Copies)
-        self.Copies = std::make_unique<TCopies>(NewCopyChannel(), QCoreApplication::applicationFilePath());
+        self.Copies = std::make_unique<TCopies>(NewCopyChannel(), QCoreApplication::applicationFilePath(),
+                                                AppIni ? AppIni->FileName() : QString());
     return *self.Copies;
 }
 
@@ -31,9 +33,15 @@ void TMainForm::PlaceBesideCopies()
 void TMainForm::AllowCommandMessages()
 {
     // Commands from other copies join this window's queue, the road start-up's own take.
-    CopiesUnit().AllowCommandMessages(this, [this](int number, quint32 wParam, quint32 lParam) {
-        QCoreApplication::postEvent(this, new TCommandEvent(number, wParam, lParam));
-    });
+    const bool open =
+        CopiesUnit().AllowCommandMessages(this, [this](int number, quint32 wParam, quint32 lParam) {
+            QCoreApplication::postEvent(this, new TCommandEvent(number, wParam, lParam));
+        });
+    if (!open) {
+        WriteLog(CopyRuntimeFolder().isEmpty()
+                     ? QStringLiteral("Copies channel is off: no private runtime folder")
+                     : QStringLiteral("Copies channel is off: its socket cannot be opened"));
+    }
 }
 
 void TMainForm::tbAddClick()

@@ -14,13 +14,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-QString WithoutMark(QString text)
-{
-    return text.remove(QChar(0x200F));
-}
-} // namespace
-
 void TMainForm::Translate()
 {
     TVhForm::Translate();
@@ -69,8 +62,12 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miFile, 13);
     L.TranslateMenuItem(miStopwatch, 57);
     L.TranslateMenuItem(miHelps, 12);
-    actAutostart->setText(mark + TVhLang::FormatText(L.GetText(42, WithoutMark(actAutostart->text())),
-                                                     {QStringLiteral("Tickwell")}));
+    // The hint says what the item says: there is no other text for it.
+    const QString autostart = mark + TVhLang::FormatText(L.GetText(42, QStringLiteral("Run %1 at startup")),
+                                                         {QStringLiteral("Tickwell")});
+    actAutostart->setText(autostart);
+    actAutostart->setToolTip(autostart);
+    actAutostart->setStatusTip(autostart);
     L.TranslateAction(actDonate, 116);
     L.TranslateAction(actRate, 186);
     TranslateExport();

@@ -65,18 +65,27 @@ QString UnescapeValue(const QString& value)
     return out;
 }
 
-// The Exec line of an entry in force; empty when the file is missing, is no application entry,
-// or is hidden or switched off.
-QString ExecInForce(const QString& path)
+// What stands at path: a missing file does not exist; anything that is no small regular file,
+// or no application entry, or one hidden or switched off, is not in force.
+TAutostartEntry ReadEntry(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    TAutostartEntry entry;
+    const QFileInfo info(path);
+    entry.Exists = info.exists() || info.isSymLink();
+    // Start-up reads these: only regular files, never waiting on what is opened, and small,
+    // as autostart entries are a few lines.
+    constexpr qint64 MaxEntrySize = 64 * 1024;
+    QByteArray bytes;
+    try {
+        if (!ReadWholeFile(path, bytes, MaxEntrySize))
+            return entry;
+    } catch (const EFileError&) {
+        return entry;
+    }
     bool inEntry = false;
-    QString exec;
     bool off = false;
-    // Autostart entries are a few lines; anything longer is not one of ours.
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    QString exec;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -95,7 +104,21 @@ QString ExecInForce(const QString& path)
         else if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
             off = true;
     }
-    return off ? QString() : exec;
+    entry.InForce = !off && !exec.isEmpty();
+    if (entry.InForce)
+        entry.Exec = exec;
+    return entry;
+}
+
+void WriteEntry(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        WriteFileAtomically(path, text, TTemporaryName::Unique);
+    } catch (const EFileError& e) {
+        throw std::runtime_error(
+            QStringLiteral(" Cannot write \"%1\": %2").arg(path, e.Reason()).toStdString());
+    }
 }
 
 TXdgAutostartService xdgService;
@@ -145,40 +168,42 @@ QStringList TXdgAutostartService::SystemEntryPaths()
     return paths;
 }
 
-bool TXdgAutostartService::SystemEntryRuns(const QString& exec)
+TAutostartEntry TXdgAutostartService::SystemEntry()
 {
     for (const QString& path : SystemEntryPaths()) {
-        if (ExecInForce(path) == exec)
-            return true;
+        const TAutostartEntry entry = ReadEntry(path);
+        if (entry.Exists)
+            return entry;
     }
-    return false;
+    return {};
 }
 
-bool TXdgAutostartService::UserEntryRuns(const QString& exec)
+TAutostartEntry TXdgAutostartService::UserEntry()
 {
-    return ExecInForce(UserEntryPath()) == exec;
+    return ReadEntry(UserEntryPath());
 }
 
 void TXdgAutostartService::WriteUserEntry(const QString& exec)
 {
-    const QString path = UserEntryPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray text = QStringLiteral("[Desktop Entry]\n"
-                                           "Type=Application\n"
-                                           "Name=Tickwell\n"
-                                           "Comment=Starts the stopwatch at log-on\n"
-                                           "Icon=tickwell\n"
-                                           "Exec=%1\n"
-                                           "Terminal=false\n"
-                                           "X-GNOME-Autostart-enabled=true\n")
-                                .arg(EscapeValue(exec))
-                                .toUtf8();
-    try {
-        WriteFileAtomically(path, text, TTemporaryName::Unique);
-    } catch (const EFileError& e) {
-        throw std::runtime_error(
-            QStringLiteral(" Cannot write \"%1\": %2").arg(path, e.Reason()).toStdString());
-    }
+    // The icon is the one installed under the application's id.
+    WriteEntry(UserEntryPath(), QStringLiteral("[Desktop Entry]\n"
+                                               "Type=Application\n"
+                                               "Name=Tickwell\n"
+                                               "Comment=Starts the stopwatch at log-on\n"
+                                               "Icon=%1\n"
+                                               "Exec=%2\n"
+                                               "Terminal=false\n"
+                                               "X-GNOME-Autostart-enabled=true\n")
+                                    .arg(QStringLiteral(TICKWELL_APP_ID), EscapeValue(exec))
+                                    .toUtf8());
+}
+
+void TXdgAutostartService::HideUserEntry()
+{
+    WriteEntry(UserEntryPath(), QByteArrayLiteral("[Desktop Entry]\n"
+                                                  "Type=Application\n"
+                                                  "Name=Tickwell\n"
+                                                  "Hidden=true\n"));
 }
 
 void TXdgAutostartService::RemoveUserEntry()

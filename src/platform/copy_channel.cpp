@@ -9,10 +9,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +41,10 @@ constexpr int ListTimeoutMs = 300;
 constexpr int PostTimeoutMs = 300;
 // A client that sends no whole frame in this time is dropped.
 constexpr int ServeTimeoutMs = 2000;
+// Clients served at once; a copy meets a handful, each for microseconds.
+constexpr int MaxConnections = 64;
+// How soon a server that stopped listening is back.
+constexpr int ReopenCheckMs = 250;
 
 const QRegularExpression& SocketNamePattern()
 {
@@ -113,6 +119,21 @@ void RemoveIfStale(const QString& folder, const QString& name)
     ::close(fd); // drops the lock
 }
 
+// Whether a server listens at path; a full backlog is a busy server, not a dead one.
+bool SomeoneAnswers(const QString& path)
+{
+    sockaddr_un address;
+    if (!FillAddress(path, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ||
+                         (errno != ECONNREFUSED && errno != ENOENT);
+    ::close(fd);
+    return answers;
+}
+
 QByteArray EncodeQuery()
 {
     QByteArray frame;
@@ -163,50 +184,65 @@ struct TExchange {
     pid_t Pid = 0;
     QByteArray Answer;
     bool Refused = false;
+    bool Busy = false; // waits to connect again
     bool Done = false;
 };
+
+// Connects and sends the request. A full backlog (a flooded or busy copy, not a dead one)
+// leaves the exchange waiting to connect again.
+void Start(const QString& folder, TExchange& x, const QByteArray& request)
+{
+    x.Done = true;
+    x.Busy = false;
+    sockaddr_un address;
+    if (!FillAddress(folder + QLatin1Char('/') + x.Name, address))
+        return;
+    if (x.Fd < 0)
+        x.Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (x.Fd < 0)
+        return;
+    if (::connect(x.Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        x.Refused = errno == ECONNREFUSED || errno == ENOENT;
+        x.Busy = errno == EAGAIN;
+        x.Done = !x.Busy;
+        return;
+    }
+    if (!SameUser(x.Fd, &x.Pid))
+        return;
+    // Small frames fit the socket buffer whole.
+    if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
+        request.size())
+        return;
+    x.Done = false;
+}
 
 // Sends `request` to each named peer and collects what each sends back until it closes or the
 // deadline passes.
 void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& request, int timeoutMs)
 {
-    for (TExchange& x : peers) {
-        x.Done = true;
-        sockaddr_un address;
-        if (!FillAddress(folder + QLatin1Char('/') + x.Name, address))
-            continue;
-        x.Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (x.Fd < 0)
-            continue;
-        if (::connect(x.Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-            // A full backlog (EAGAIN) is a busy copy, not a dead one.
-            x.Refused = errno == ECONNREFUSED || errno == ENOENT;
-            continue;
-        }
-        if (!SameUser(x.Fd, &x.Pid))
-            continue;
-        // Small frames fit the socket buffer whole.
-        if (::send(x.Fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) !=
-            request.size())
-            continue;
-        x.Done = false;
-    }
+    // How often a busy copy is tried again.
+    constexpr int BusyRetryMs = 5;
+    for (TExchange& x : peers)
+        Start(folder, x, request);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         QList<pollfd> waits;
         QList<TExchange*> owners;
+        bool busy = false;
         for (TExchange& x : peers) {
-            if (!x.Done) {
+            if (x.Busy)
+                busy = true;
+            else if (!x.Done) {
                 waits.append({x.Fd, POLLIN, 0});
                 owners.append(&x);
             }
         }
         const qint64 left = timeoutMs - clock.elapsed();
-        if (waits.isEmpty() || left <= 0)
+        if ((waits.isEmpty() && !busy) || left <= 0)
             break;
-        if (::poll(waits.data(), static_cast<nfds_t>(waits.size()), static_cast<int>(left)) < 0 &&
-            errno != EINTR)
+        const int wait = static_cast<int>(busy ? std::min<qint64>(left, BusyRetryMs) : left);
+        if (::poll(waits.data(), static_cast<nfds_t>(waits.size()), wait) < 0 && errno != EINTR)
             break;
         for (qsizetype i = 0; i < waits.size(); ++i) {
             if (waits[i].revents == 0)
@@ -219,6 +255,10 @@ void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& 
             else if (n >= 0 || (errno != EAGAIN && errno != EINTR))
                 x.Done = true; // closed, too long or failed
         }
+        for (TExchange& x : peers) {
+            if (x.Busy)
+                Start(folder, x, request);
+        }
     }
     for (TExchange& x : peers) {
         if (x.Fd >= 0)
@@ -227,15 +267,21 @@ void Exchange(const QString& folder, QList<TExchange>& peers, const QByteArray& 
     }
 }
 
+// The program file a process runs. One replaced since (an upgrade renames the new file over
+// the old) reads "PATH (deleted)": it is still the copy started from PATH.
 QString ProcessProgramPath(pid_t pid)
 {
     if (pid <= 0)
         return {};
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString replaced = QStringLiteral(" (deleted)");
+    return path.endsWith(replaced) ? path.chopped(replaced.size()) : path;
 }
 
 // Answers on a thread of its own, so a copy whose window is busy still says who it is; posted
-// commands go on to the main thread's queue through `deliver`.
+// commands go on to the main thread's queue through `deliver`. A flood of connections or a
+// shortage of descriptors never silences it for long: it holds at most MaxConnections clients,
+// and a server that stopped listening, or whose socket file went, is opened again.
 class TServerThread final : public QThread {
 public:
     TServerThread(QString path, ICopyChannel::TDeliver deliver, QMutex& mutex, const TCopyIdentity& identity)
@@ -249,7 +295,8 @@ protected:
     {
         QLocalServer server;
         server.setSocketOptions(QLocalServer::UserAccessOption);
-        const bool ok = server.listen(path_);
+        server_ = &server;
+        const bool ok = Listen();
         listening_.set_value(ok);
         if (!ok)
             return;
@@ -257,10 +304,43 @@ protected:
             while (QLocalSocket* s = server.nextPendingConnection())
                 Serve(s);
         });
+        // QLocalServer closes itself and removes its socket file when an accept fails (no
+        // descriptors left); nothing tells, so it is looked after.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &server, [this] {
+            if (server_->isListening() && SocketFileIsOurs())
+                return;
+            // Never take a name someone answers on.
+            if (!SocketFileIsOurs() && SomeoneAnswers(path_))
+                return;
+            Listen();
+        });
+        watch.start(ReopenCheckMs);
         exec();
+        server_ = nullptr;
     }
 
 private:
+    // Opens the socket afresh. The claim on its name is ours, so whatever lies at the path is
+    // a leftover of this copy or an intruder's.
+    bool Listen()
+    {
+        server_->close();
+        QLocalServer::removeServer(path_);
+        if (!server_->listen(path_))
+            return false;
+        struct stat st {};
+        socketInode_ = ::lstat(QFile::encodeName(path_).constData(), &st) == 0 ? st.st_ino : 0;
+        return true;
+    }
+
+    bool SocketFileIsOurs() const
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path_).constData(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+               st.st_ino == socketInode_;
+    }
+
     void Serve(QLocalSocket* s)
     {
         QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
@@ -274,12 +354,34 @@ private:
             s->deleteLater();
         });
         QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] { Read(s); });
+        clients_.append(s);
+        DropExcessClients();
         if (s->bytesAvailable() > 0)
             Read(s);
     }
 
+    // The oldest clients that have said nothing go first: a flood of idle connections cannot
+    // crowd out a copy that asks.
+    void DropExcessClients()
+    {
+        clients_.removeIf([](const QPointer<QLocalSocket>& c) { return c.isNull(); });
+        while (clients_.size() > MaxConnections) {
+            qsizetype victim = 0;
+            for (qsizetype i = 0; i < clients_.size(); ++i) {
+                if (!clients_[i]->property(HeardProperty).toBool()) {
+                    victim = i;
+                    break;
+                }
+            }
+            QLocalSocket* s = clients_.takeAt(victim);
+            s->abort();
+            s->deleteLater();
+        }
+    }
+
     void Read(QLocalSocket* s)
     {
+        s->setProperty(HeardProperty, true);
         QDataStream in(s);
         Versioned(in);
         in.startTransaction();
@@ -311,11 +413,15 @@ private:
         s->disconnectFromServer();
     }
 
+    static constexpr const char* HeardProperty = "tickwellHeard";
     const QString path_;
     const ICopyChannel::TDeliver deliver_;
     QMutex& mutex_;
     const TCopyIdentity& identity_;
     std::promise<bool> listening_;
+    QLocalServer* server_ = nullptr;
+    ino_t socketInode_ = 0;
+    QList<QPointer<QLocalSocket>> clients_;
 };
 
 class TLocalCopyChannel final : public ICopyChannel {
@@ -356,11 +462,8 @@ public:
             return false;
         const QString path = Path(name_);
         // Never take a name someone answers on; a refused connection is a dead copy's socket.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(100))
+        if (SomeoneAnswers(path))
             return false;
-        QLocalServer::removeServer(path);
         auto server = std::make_unique<TServerThread>(path, std::move(deliver), mutex_, identity_);
         std::future<bool> listening = server->Listening();
         server->start();

@@ -18,8 +18,10 @@ bool TAutostart::IsAutostartOn() const
 {
     if (storeEdition_)
         return false;
-    const QString command = AutostartCommand();
-    return service_.SystemEntryRuns(command) || service_.UserEntryRuns(command);
+    // A user entry of the same name overrides the system's, whatever it says.
+    const TAutostartEntry user = service_.UserEntry();
+    const TAutostartEntry entry = user.Exists ? user : service_.SystemEntry();
+    return entry.InForce && entry.Exec == AutostartCommand();
 }
 
 void TAutostart::AddAutostart()
@@ -37,7 +39,13 @@ void TAutostart::AddAutostart()
 void TAutostart::RemoveAutostart()
 {
     try {
-        service_.RemoveUserEntry();
+        // A system entry that runs this program is switched off for this user by a hidden entry;
+        // any other is left to run as it did before.
+        const TAutostartEntry system = service_.SystemEntry();
+        if (system.InForce && system.Exec == AutostartCommand())
+            service_.HideUserEntry();
+        else
+            service_.RemoveUserEntry();
     } catch (const std::exception& e) {
         HandleBackgroundError(e);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Whether the program starts at log-on, and switching it. The entry runs this program file
 // with " -autorun" (which start-up ignores); an entry that names another path, a moved program
-// file say, does not count. The sandboxed edition cannot see the desktop's choice: it never
-// shows the mark, and switching on asks the desktop.
+// file say, does not count. The user's entry overrides the system's of the same name, so
+// switching off a system entry writes a hidden one for the user. The sandboxed edition cannot see the
+// desktop's choice: it never shows the mark, and switching on asks the desktop.
 #include "platform/autostart.h"
 
 #include <QString>

@@ -81,7 +81,7 @@ class Placement : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(Placement, BesideTheGroup)
 {
     const QRect work(0, 0, 1280, 770);
-    EXPECT_EQ(PlaceBesideGroup(GetParam().own, GroupBox(GetParam().group), work, 20), GetParam().expected);
+    EXPECT_EQ(PlaceBesideGroup(GetParam().own, GetParam().group, work, 20), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Sides, Placement,
@@ -96,7 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"left_when_the_right_is_full", {0, 0, 400, 300}, {{482, 30, 400, 300}}, {83, 30}},
         PlaceCase{"left_fits_to_the_first_pixel", {0, 0, 400, 300}, {{399, 0, 881, 300}}, {0, 0}},
         PlaceCase{
-            "down_when_neither_side_has_room", {300, 200, 704, 560}, {{300, 200, 704, 560}}, {300, 220}}),
+            "down_when_neither_side_has_room", {300, 200, 704, 560}, {{300, 200, 704, 560}}, {300, 220}},
+        // Copies that restored the same place cascade instead of landing on each other.
+        PlaceCase{"down_beyond_the_last_one_down_there",
+                  {300, 200, 704, 560},
+                  {{300, 200, 704, 560}, {300, 220, 704, 560}, {300, 240, 704, 560}},
+                  {300, 260}},
+        PlaceCase{"down_beyond_the_last_one_still_open",
+                  {300, 200, 704, 560},
+                  {{300, 240, 704, 560}, {300, 200, 704, 560}},
+                  {300, 260}},
+        PlaceCase{"frames_a_few_pixels_off_still_count",
+                  {300, 200, 704, 560},
+                  {{296, 196, 704, 560}, {305, 224, 704, 560}},
+                  {300, 240}},
+        PlaceCase{"copies_off_the_line_do_not_count",
+                  {300, 200, 704, 560},
+                  {{300, 200, 704, 560}, {600, 240, 704, 560}, {300, 100, 704, 560}},
+                  {300, 220}}),
     NameOf<PlaceCase>);
 
 TEST(Placement, GroupBoxHoldsEveryWindow)

@@ -171,14 +171,10 @@ TEST_F(CopiesForm, AutostartCommandFlipsTheEntryAndTheMark)
     EXPECT_FALSE(Find<QAction>(*form, "actAutostart")->isChecked());
     Find<QAction>(*form, "actAutostart")->trigger();
     EXPECT_TRUE(Find<QAction>(*form, "actAutostart")->isChecked());
-    EXPECT_EQ(autostart.UserExec, QCoreApplication::applicationFilePath() + " -autorun");
+    EXPECT_EQ(autostart.User.Exec, QCoreApplication::applicationFilePath() + " -autorun");
     Find<QAction>(*form, "actAutostart")->trigger();
     EXPECT_FALSE(Find<QAction>(*form, "actAutostart")->isChecked());
-    EXPECT_TRUE(autostart.UserExec.isEmpty());
-    // An entry of the system's cannot be switched off here: the mark stays.
-    autostart.SystemExec = QCoreApplication::applicationFilePath() + " -autorun";
-    Find<QAction>(*form, "actAutostart")->trigger();
-    EXPECT_TRUE(Find<QAction>(*form, "actAutostart")->isChecked());
+    EXPECT_FALSE(autostart.User.Exists);
     SetAutostartService(nullptr);
 }
 

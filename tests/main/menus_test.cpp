@@ -523,4 +523,21 @@ TEST_F(Menus, NoLanguageSendsAToolButtonIntoTheOverflow)
         }
     }
 }
+
+// The item that starts the program at log-on, and its hint, read for this desktop in every
+// shipped language.
+TEST_F(Menus, TheAutostartItemAndItsHintNameNoOtherSystem)
+{
+    SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
+    BuildLangList();
+    CreateForm();
+    const QAction* autostart = Find<QAction>(*form, "actAutostart");
+    for (const QString& code : ScreenshotLanguageCodes()) {
+        lang.LoadLanguage(code);
+        lang.ApplyLanguage();
+        EXPECT_TRUE(autostart->text().contains(QStringLiteral("Tickwell"))) << code.toStdString();
+        EXPECT_FALSE(autostart->text().contains(QStringLiteral("Windows"))) << code.toStdString();
+        EXPECT_EQ(autostart->toolTip(), autostart->text()) << code.toStdString();
+    }
+}
 } // namespace

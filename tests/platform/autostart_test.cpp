@@ -93,16 +93,76 @@ TEST_F(Autostart, AMovedProgramFileIsNotOnUntilAddedAgain)
     EXPECT_FALSE(For("/old/tickwell").IsAutostartOn());
 }
 
-TEST_F(Autostart, ASystemEntryCountsAndStays)
+// What stands in the user's and the system's folder, and the mark before and after two
+// clicks on the command; the user's entry decides wherever it stands.
+enum class Entry { None, Ours, OursHidden, Other };
+struct ClickCase {
+    std::string name;
+    Entry system;
+    Entry user;
+    bool before;
+    bool afterOne;
+    bool afterTwo;
+};
+class AutostartClicks : public Autostart, public ::testing::WithParamInterface<ClickCase> {
+public:
+    void Put(const QString& path, Entry entry)
+    {
+        static const QByteArray ours = "[Desktop Entry]\nType=Application\nExec=/opt/tickwell -autorun\n";
+        if (entry == Entry::Ours)
+            WriteEntry(path, ours);
+        else if (entry == Entry::OursHidden)
+            WriteEntry(path, ours + "Hidden=true\n");
+        else if (entry == Entry::Other)
+            WriteEntry(path, "[Desktop Entry]\nType=Application\nExec=/usr/bin/tickwell -autorun\n");
+    }
+};
+TEST_P(AutostartClicks, FollowTheDesktopsRules)
 {
-    const QString system = root.filePath("sys2/autostart/tickwell.desktop");
-    WriteEntry(system, "[Desktop Entry]\nType=Application\nExec=/opt/tickwell -autorun\n");
+    const QString system = root.filePath("sys1/autostart/tickwell.desktop");
+    Put(system, GetParam().system);
+    // A later system folder never counts over the first.
+    Put(root.filePath("sys2/autostart/tickwell.desktop"), Entry::Other);
+    Put(UserEntry(), GetParam().user);
+    const QByteArray systemText = Read(system).toUtf8();
+
     TAutostart a = For("/opt/tickwell");
-    EXPECT_TRUE(a.IsAutostartOn());
-    a.RemoveAutostart();
-    EXPECT_TRUE(a.IsAutostartOn());
-    EXPECT_TRUE(QFile::exists(system));
+    auto click = [&] {
+        if (a.IsAutostartOn())
+            a.RemoveAutostart();
+        else
+            a.AddAutostart();
+        return a.IsAutostartOn();
+    };
+    EXPECT_EQ(a.IsAutostartOn(), GetParam().before);
+    EXPECT_EQ(click(), GetParam().afterOne);
+    EXPECT_EQ(click(), GetParam().afterTwo);
+    EXPECT_EQ(Read(system).toUtf8(), systemText) << "the system's entry is never changed";
+    // Switched off: a system entry that would run this program is hidden for the user, else
+    // the user's entry goes and what the system runs is as before.
+    if (!a.IsAutostartOn()) {
+        const bool hides = GetParam().system == Entry::Ours;
+        EXPECT_EQ(QFile::exists(UserEntry()), hides);
+        EXPECT_EQ(Read(UserEntry()).contains("\nHidden=true\n"), hides);
+    } else {
+        EXPECT_TRUE(Read(UserEntry()).contains("\nIcon=" TICKWELL_APP_ID "\n"))
+            << "the installed icon's name";
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AutostartClicks,
+    ::testing::Values(
+        ClickCase{"nothing", Entry::None, Entry::None, false, true, false},
+        ClickCase{"users_own", Entry::None, Entry::Ours, true, false, true},
+        ClickCase{"users_own_hidden", Entry::None, Entry::OursHidden, false, true, false},
+        ClickCase{"system", Entry::Ours, Entry::None, true, false, true},
+        ClickCase{"system_and_users_own", Entry::Ours, Entry::Ours, true, false, true},
+        ClickCase{"system_hidden_by_the_user", Entry::Ours, Entry::OursHidden, false, true, false},
+        ClickCase{"system_hidden_itself", Entry::OursHidden, Entry::None, false, true, false},
+        ClickCase{"system_for_another_program", Entry::Other, Entry::None, false, true, false},
+        ClickCase{"system_overridden_by_another_program", Entry::Ours, Entry::Other, false, true, false}),
+    [](const auto& info) { return info.param.name; });
 
 struct EntryCase {
     std::string name;
@@ -143,7 +203,7 @@ TEST(AutostartStoreEdition, NeverShowsTheMarkAndAsksTheDesktop)
 {
     TFakeAutostartService fake;
     TAutostart a(fake, true, "/app/bin/tickwell");
-    fake.UserExec = a.AutostartCommand();
+    fake.User = {true, true, a.AutostartCommand()};
     EXPECT_FALSE(a.IsAutostartOn());
     a.AddAutostart();
     EXPECT_EQ(fake.Asked, (QList<QStringList>{{"/app/bin/tickwell", "-autorun"}}));

@@ -19,6 +19,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const QString FileName = QStringLiteral("tickwell");
@@ -202,6 +203,46 @@ TEST_F(CopyChannel, NeverTakesANameSomeoneAnswersOn)
     QLocalSocket s;
     s.connectToServer(path);
     EXPECT_TRUE(s.waitForConnected(1000));
+}
+
+// Idle connections beyond the cap go, oldest first, while the copy keeps answering; a socket
+// file taken away is back within a second.
+TEST_F(CopyChannel, IdleCrowdsAndALostSocketFileDoNotSilenceACopy)
+{
+    auto one = OpenCopy(1, QStringLiteral("Tickwell"));
+    auto lister = NewLocalCopyChannel(Folder());
+    const QString path = Folder() + "/" + NameOf(*lister, "Tickwell");
+    ASSERT_NE(path, Folder() + "/");
+
+    std::vector<int> idle;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << i;
+        idle.push_back(fd);
+    }
+    // The first ones are closed by the copy: a read there ends at once.
+    QElapsedTimer t;
+    t.start();
+    char c;
+    EXPECT_EQ(::recv(idle.front(), &c, 1, 0), 0);
+    EXPECT_LT(t.elapsed(), 1000) << "dropped for the newer ones, not by the serve time-out";
+    // The backlog is still full here: the lister tries again within its bound.
+    EXPECT_EQ(lister->ListPeers().size(), 1);
+    for (int fd : idle)
+        ::close(fd);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(lister->ListPeers().isEmpty());
+    t.restart();
+    while (lister->ListPeers().isEmpty() && t.elapsed() < 3000)
+        QThread::msleep(20);
+    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_EQ(lister->ListPeers().size(), 1);
+    EXPECT_TRUE(lister->Post(NameOf(*lister, "Tickwell"), 1426, 1, 2));
 }
 
 // A peer that answers nonsense, one that never answers, and a client that sends nonsense:

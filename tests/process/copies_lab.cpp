@@ -75,11 +75,27 @@ QProcessEnvironment TCopiesLab::Environment() const
 
 QProcess& TCopiesLab::Launch(char folder, const QStringList& arguments)
 {
+    return LaunchWith(folder, arguments, {});
+}
+
+QProcess& TCopiesLab::LaunchWith(char folder, const QStringList& arguments, const QStringList& wrapper,
+                                 const QList<std::pair<QString, QString>>& environment)
+{
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    for (const auto& [name, value] : environment) {
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
+    p->setProcessEnvironment(env);
     p->setWorkingDirectory(FilePath(folder, {}));
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(ProgramPath(folder), arguments);
+    if (wrapper.isEmpty())
+        p->start(ProgramPath(folder), arguments);
+    else
+        p->start(wrapper.first(), wrapper.mid(1) + QStringList{ProgramPath(folder)} + arguments);
     p->waitForStarted(5000);
     processes_.push_back(std::move(p));
     return *processes_.back();
@@ -127,6 +143,12 @@ TCopyWindow TCopiesLab::WaitForCaption(const QProcess& process, const QRegularEx
             return {};
         PollPause();
     }
+}
+
+QString TCopiesLab::SocketOf(const QProcess& process)
+{
+    const TCopyWindow w = CopyOf(process);
+    return w.Name.isEmpty() ? QString() : RuntimeFolder() + QLatin1Char('/') + w.Name;
 }
 
 bool TCopiesLab::Post(const QProcess& process, int number, quint32 wParam, quint32 lParam)

@@ -23,6 +23,10 @@ public:
     // Writes [Main] values into a folder's "Data.ini" before any copy starts there.
     void Seed(char folder, const QList<std::pair<QString, QVariant>>& values);
     QProcess& Launch(char folder, const QStringList& arguments = {});
+    // Launches through a command (prlimit ...) that execs the program, so the process is the
+    // program's; `environment` changes the copy's own (an empty value removes the variable).
+    QProcess& LaunchWith(char folder, const QStringList& arguments, const QStringList& wrapper,
+                         const QList<std::pair<QString, QString>>& environment = {});
     // Runs a launch that ends by itself; its exit code, or -1 when it did not end in time.
     int RunToEnd(char folder, const QStringList& arguments, int timeoutMs = 15000);
 
@@ -41,6 +45,9 @@ public:
     static bool WaitForFileText(const QString& path, const QString& text, int timeoutMs = 10000);
 
     ICopyChannel& Channel() { return *channel_; }
+    // The socket path of a copy that answers.
+    QString SocketOf(const QProcess& process);
+    QString Root() const { return root_.path(); }
 
 private:
     QProcessEnvironment Environment() const;

@@ -174,6 +174,26 @@ TEST(Copies, NumbersOfEndedAndKilledCopiesAreTakenAgain)
         EXPECT_EQ(TCopiesLab::WaitForEnd(*p), 0);
 }
 
+// With no room on either side, each new copy goes 20 pixels below the last one still there
+// instead of onto the one before it.
+TEST(Copies, NewCopiesWithoutRoomBesideCascade)
+{
+    TCopiesLab lab;
+    lab.Seed('a', Placement(250, 0));
+    QList<QProcess*> copies;
+    for (int n = 1; n <= 3; ++n) {
+        copies.append(&lab.Launch('a'));
+        ASSERT_EQ(lab.WaitForCopies(n).size(), n);
+    }
+    const TCopyWindow first = lab.CopyOf(*copies[0]);
+    EXPECT_EQ(first.Frame.topLeft(), Landed({250, 0}, first));
+    EXPECT_EQ(lab.CopyOf(*copies[1]).Frame.topLeft(), Landed({250, 20}, first));
+    EXPECT_EQ(lab.CopyOf(*copies[2]).Frame.topLeft(), Landed({250, 40}, first));
+    EXPECT_EQ(lab.RunToEnd('a', {"/CLOSE"}), 0);
+    for (QProcess* p : copies)
+        EXPECT_EQ(TCopiesLab::WaitForEnd(*p), 0);
+}
+
 // Without the claim, copies that start together read each other's captions before any shows
 // a number, and share one.
 TEST(Copies, FiveStartedAtOnceTakeFiveNumbers)

@@ -93,6 +93,16 @@ TEST_P(ShippedLanguage, HasEveryEnglishNumberAndKeepsPlaceholders)
     EXPECT_EQ(own.value(163, u"absent"_qs), QString());
 }
 
+// The program runs on Linux desktops: no text speaks of another system.
+TEST_P(ShippedLanguage, NamesNoOtherSystem)
+{
+    static const QRegularExpression otherSystem(u"\\bWindows\\b|\\bWin(32|64)?\\b"_qs);
+    const QMap<int, QString> own = AsMap(OwnEntries(QString::fromLatin1(GetParam())));
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        EXPECT_FALSE(otherSystem.match(it.value()).hasMatch())
+            << it.key() << ": " << it.value().toStdString();
+}
+
 TEST_P(ShippedLanguage, LoadsOverEnglish)
 {
     const QString code = QString::fromLatin1(GetParam());

@@ -7,12 +7,13 @@
 // Entries in memory.
 class TFakeAutostartService final : public IAutostartService {
 public:
-    bool SystemEntryRuns(const QString& exec) override { return SystemExec == exec; }
-    bool UserEntryRuns(const QString& exec) override { return UserExec == exec; }
-    void WriteUserEntry(const QString& exec) override { UserExec = exec; }
-    void RemoveUserEntry() override { UserExec.clear(); }
+    TAutostartEntry UserEntry() override { return User; }
+    TAutostartEntry SystemEntry() override { return System; }
+    void WriteUserEntry(const QString& exec) override { User = {true, true, exec}; }
+    void HideUserEntry() override { User = {true, false, {}}; }
+    void RemoveUserEntry() override { User = {}; }
     void AskDesktop(const QStringList& arguments) override { Asked.append(arguments); }
-    QString SystemExec;
-    QString UserExec;
+    TAutostartEntry User;
+    TAutostartEntry System;
     QList<QStringList> Asked;
 };
