@@ -535,9 +535,9 @@ TEST_F(Menus, TheAutostartItemAndItsHintNameNoOtherSystem)
     for (const QString& code : ScreenshotLanguageCodes()) {
         lang.LoadLanguage(code);
         lang.ApplyLanguage();
-        EXPECT_TRUE(autostart->text().contains(QStringLiteral("Tickwell"))) << code.toStdString();
-        EXPECT_FALSE(autostart->text().contains(QStringLiteral("Windows"))) << code.toStdString();
-        EXPECT_EQ(autostart->toolTip(), autostart->text()) << code.toStdString();
+        EXPECT_TRUE(Plain(autostart->text()).contains(QStringLiteral("Tickwell"))) << code.toStdString();
+        EXPECT_FALSE(Plain(autostart->text()).contains(QStringLiteral("Windows"))) << code.toStdString();
+        EXPECT_EQ(autostart->toolTip(), Plain(autostart->text())) << code.toStdString();
     }
 }
 } // namespace
