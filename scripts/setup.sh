@@ -5,7 +5,8 @@ pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tool
       qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
       lintian weston xwayland qt6-wayland
-      desktop-file-utils appstream dpkg-dev faketime python3-xlib)
+      desktop-file-utils appstream dpkg-dev faketime python3-xlib
+      python3-pyatspi at-spi2-core qt6-translations-l10n)
 # The session bus (remote control tests), gdbus, and strace (the store's sync order).
 pkgs+=(dbus libglib2.0-bin strace)
 # The comparison program of bench/mainwin/cpu_vs_kronometer.sh brings a desktop library stack

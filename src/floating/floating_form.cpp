@@ -3,6 +3,7 @@
 #include "core/snapping.h"
 #include "platform/window_system.h"
 #include "settings/settings_schema.h"
+#include "shared/accessible.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_theme.h"
@@ -73,6 +74,10 @@ void TGlyphButton::Sync()
         return;
     setEnabled(action_->isEnabled());
     setToolTip(action_->toolTip());
+    // A reader hears what the button does now: Start or Stop, Reset or Lap. Qt announces
+    // every name set, so only a new one is.
+    if (accessibleName() != action_->iconText())
+        setAccessibleName(action_->iconText());
 }
 
 void TGlyphButton::SetGlyph(int glyph)
@@ -120,9 +125,11 @@ void TSizeGrip::paintEvent(QPaintEvent*)
     p.setBrush(dots);
     const double s = std::min(width(), height());
     const double d = s / 8.0;
+    // Right to left the grip sits in the bottom-left corner and falls towards it.
+    const bool rtl = isRightToLeft();
     for (int row = 0; row < 3; ++row)
         for (int col = 2 - row; col < 3; ++col)
-            p.drawEllipse(QPointF(s * (0.25 + 0.3 * col), s * (0.25 + 0.3 * row)), d, d);
+            p.drawEllipse(QPointF(s * (0.25 + 0.3 * (rtl ? 2 - col : col)), s * (0.25 + 0.3 * row)), d, d);
 }
 
 int ButtonMeasure(int windowWidth, int windowHeight, int textHeight)
@@ -161,6 +168,15 @@ TFloatingForm::TFloatingForm(QWidget* parent)
     // The face handles the label's pointer events: drag, click and the menu.
     lblTime->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblTime->setAutoFillBackground(false);
+    // Read when a reader asks; a label with no accessible name of its own would announce
+    // every new time as a change of its name.
+    lblTime->setAccessibleName(QStringLiteral("Time"));
+    SetAccessibleSpec(lblTime, {.Role = QAccessible::StaticText,
+                                .Name = [this] { return lblTime->text(); },
+                                .Text = [this] { return lblTime->text(); }});
+    setWindowTitle(QStringLiteral("Tickwell"));
+    SetAccessibleSpec(this,
+                      {.Role = QAccessible::Window, .Name = [this] { return windowTitle(); }, .Text = {}});
 
     imgGrip = new TSizeGrip(this);
     imgGrip->setObjectName(QStringLiteral("imgGrip"));
@@ -222,8 +238,13 @@ void TFloatingForm::Translate()
     pmiStayOnTop->setText(Text(59, pmiStayOnTop->text()));
     pmiFullscreen->setText(Text(123, pmiFullscreen->text()));
     pmiClose->setText(Text(8, pmiClose->text()));
+    SetMenuAccelerators(pmMain, !UseManualHotkeys());
     btnFullscreen->setToolTip(Text(123, QStringLiteral("Full Screen")));
     btnExitFullScreen->setToolTip(Text(124, QStringLiteral("Exit Full Screen")));
+    for (TGlyphButton* b : {btnFullscreen, btnExitFullScreen}) {
+        if (b->accessibleName() != b->toolTip())
+            b->setAccessibleName(b->toolTip());
+    }
 }
 
 void TFloatingForm::ApplyThemeColors(bool lightTheme)
@@ -405,7 +426,7 @@ void TFloatingForm::resizeEvent(QResizeEvent* e)
     if (Terminating())
         return;
     RestartSave();
-    imgGrip->move(width() - imgGrip->width() - 1, height() - imgGrip->height() - 1);
+    PlaceGrip();
     lblTime->setGeometry(16, 16, std::max(0, width() - 32), std::max(0, height() - 32));
     FitLabelFont(lblTime, false);
     ArrangeButtons();
@@ -431,10 +452,14 @@ void TFloatingForm::ArrangeButtons()
     const int s = size + 8;
     for (TGlyphButton* b : {btnStartStop, btnResetLap, btnFullscreen, btnExitFullScreen})
         b->SetImageSize(size);
-    btnStartStop->move(1, height() - s - 1);
-    btnResetLap->move(btnStartStop->x() + s, height() - s - 1);
-    btnFullscreen->move(width() - s - 1, 1);
-    btnExitFullScreen->move(width() - s, 0);
+    // Left to right as designed; right to left mirrored, the start button at the right.
+    const auto place = [this](QWidget* w, int x, int y) {
+        w->move(isRightToLeft() ? width() - x - w->width() : x, y);
+    };
+    place(btnStartStop, 1, height() - s - 1);
+    place(btnResetLap, 1 + s, height() - s - 1);
+    place(btnFullscreen, width() - s - 1, 1);
+    place(btnExitFullScreen, width() - s, 0);
     // Buttons and grip sit above the readout.
     for (QWidget* w : {static_cast<QWidget*>(btnStartStop), static_cast<QWidget*>(btnResetLap),
                        static_cast<QWidget*>(btnFullscreen), static_cast<QWidget*>(btnExitFullScreen),
@@ -625,14 +650,17 @@ void TFloatingForm::imgGripMouseMove(QPoint screenPos)
 {
     if (gripOrigin_ == QPoint(NoOrigin, NoOrigin))
         return;
-    const int w = std::max(minimumWidth(), screenPos.x() + width() - gripOrigin_.x());
+    // Right to left the grip is in the bottom-left corner: it moves the left edge.
+    const int dx = isRightToLeft() ? gripOrigin_.x() - screenPos.x() : screenPos.x() - gripOrigin_.x();
+    const int w = std::max(minimumWidth(), width() + dx);
     const int h = std::max(minimumHeight(), screenPos.y() + height() - gripOrigin_.y());
     if (w == width() && h == height())
         return;
     const QSize before = size();
-    setGeometry(x(), y(), w, h);
+    setGeometry(isRightToLeft() ? x() + width() - w : x(), y(), w, h);
     update();
-    gripOrigin_ += QPoint(width() - before.width(), height() - before.height());
+    const int grown = width() - before.width();
+    gripOrigin_ += QPoint(isRightToLeft() ? -grown : grown, height() - before.height());
 }
 
 void TFloatingForm::imgGripMouseUp()
@@ -656,9 +684,21 @@ void TFloatingForm::contextMenuEvent(QContextMenuEvent* e)
     pmMain->popup(e->globalPos());
 }
 
+void TFloatingForm::PlaceGrip()
+{
+    const int x = isRightToLeft() ? 1 : width() - imgGrip->width() - 1;
+    imgGrip->move(x, height() - imgGrip->height() - 1);
+    imgGrip->setCursor(isRightToLeft() ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
+}
+
 void TFloatingForm::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange && !Terminating()) {
+        PlaceGrip();
+        ArrangeButtons();
+        return;
+    }
     if (e->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow()) {

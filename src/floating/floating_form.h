@@ -149,6 +149,8 @@ private:
     void imgGripMouseMove(QPoint screenPos);
     void imgGripMouseUp();
     void RestartSave();
+    // The grip in the corner the text direction ends in: bottom-right, or bottom-left.
+    void PlaceGrip();
     // Sets the stay-on-top window flag; Qt hides a window whose flags change, so show it again.
     void ApplyOnTopStyle(bool onTop);
     QRect WorkArea() const;

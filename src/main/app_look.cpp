@@ -105,8 +105,11 @@ QPalette NightPalette()
     p.setColor(QPalette::Mid, Grey(50));
     p.setColor(QPalette::Dark, Grey(30));
     p.setColor(QPalette::Shadow, Grey(10));
-    p.setColor(QPalette::Highlight, Grey(77));
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    // Fusion outlines the keyboard focus in the highlight made darker (FocusOutlineOf): a light
+    // highlight keeps that outline at 3:1 or more against the black readout panel and the
+    // buttons on it. Highlighted text is dark on it.
+    p.setColor(QPalette::Highlight, Grey(200));
+    p.setColor(QPalette::HighlightedText, Qt::black);
     p.setColor(QPalette::Link, QColor(138, 180, 248));
     p.setColor(QPalette::LinkVisited, QColor(197, 138, 249));
     p.setColor(QPalette::ToolTipBase, Grey(43));
@@ -117,6 +120,15 @@ QPalette NightPalette()
     p.setColor(QPalette::Disabled, QPalette::Button, Grey(50));
     p.setColor(QPalette::Disabled, QPalette::Base, Grey(35));
     return p;
+}
+
+QColor FocusOutlineOf(const QPalette& palette)
+{
+    // Fusion's outline of a focused control: the highlight 25 % darker, its value at most 160.
+    QColor outline = palette.color(QPalette::Highlight).darker(125);
+    if (outline.value() > 160)
+        outline.setHsl(outline.hue(), outline.saturation(), 160);
+    return outline;
 }
 
 QPalette LightPalette()

@@ -17,3 +17,5 @@ void ApplyLook(TLook look);
 QPalette NightPalette();
 // The light theme's palette: the desktop's own when it is light, else the style's light one.
 QPalette LightPalette();
+// The colour the style outlines the keyboard focus with, in a palette.
+QColor FocusOutlineOf(const QPalette& palette);

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 quint32 Bgr(const QColor& c)
@@ -72,8 +73,9 @@ QVariant TLapsModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return list_.RowText(index.row());
+    case Qt::AccessibleTextRole:
+        return list_.RowLabel(index.row());
     case Qt::ToolTipRole: {
         const QString tip = list_.RowToolTip(index.row());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
@@ -253,6 +255,14 @@ QString TLapsList::RowText(int row) const
     return text;
 }
 
+QString TLapsList::RowLabel(int row) const
+{
+    if (!hooks_.RowLabel)
+        return RowText(row);
+    const TLapRowTexts t = RowTexts(row);
+    return t.name.isEmpty() ? QString() : hooks_.RowLabel(t);
+}
+
 int TLapsList::LapNameRight() const
 {
     return metrics_.TimeLeft - metrics_.NameGap;
@@ -270,7 +280,8 @@ QString TLapsList::RowToolTip(int row) const
 
 QString TLapsList::LapNameToolTip(QPoint pos) const
 {
-    if (pos.x() >= LapNameRight())
+    const int fromStart = view_->isRightToLeft() ? view_->viewport()->width() - pos.x() : pos.x();
+    if (fromStart >= LapNameRight())
         return {};
     return RowToolTip(view_->RowAt(pos));
 }
@@ -285,7 +296,8 @@ QRect TLapsList::DeleteButtonRect(const QRect& q) const
     const int left = right - image - 2 * inset;
     const int top = (q.y() + q.y() + q.height() - image) / 2 - inset;
     const int bottom = top + image + 2 * inset;
-    return QRect(left, top, right - left, bottom - top);
+    // Right to left the button sits at the row's left end.
+    return QStyle::visualRect(view_->layoutDirection(), q, QRect(left, top, right - left, bottom - top));
 }
 
 bool TLapsList::IsOverDeleteButton(const QRect& rowRect) const
@@ -327,6 +339,11 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
             const TLapRowTexts t = RowTexts(row);
             if (!t.name.isEmpty()) {
                 const bool light = !hooks_.IsLightTheme || hooks_.IsLightTheme();
+                // Right to left the columns are mirrored: the name on the right, each text
+                // aligned to its column's right edge.
+                const Qt::LayoutDirection direction = view_->layoutDirection();
+                p.setLayoutDirection(direction);
+                const auto visual = [&](const QRect& r) { return QStyle::visualRect(direction, R, r); };
                 QRect box(TextLeft, TextTop, W - TextRight - TextLeft, H - 2 * TextTop);
                 const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
                 p.setFont(LapNameFont());
@@ -334,21 +351,22 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
                 // The name ends before the lap-time column, whatever the language and font.
                 const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()),
                                     box.height());
-                p.setClipRect(nameBox);
+                p.setClipRect(visual(nameBox));
                 const QString prefix = t.name.left(t.name.size() - t.number.size());
-                p.drawText(nameBox, flags, ElideLapName(prefix, t.number, p.fontMetrics(), nameBox.width()));
+                p.drawText(visual(nameBox), flags,
+                           ElideLapName(prefix, t.number, p.fontMetrics(), nameBox.width()));
 
                 QFont digits{DigitsFontName()};
                 digits.setPointSize(18);
                 p.setFont(digits);
                 p.setPen(light ? QColor(0x11, 0x11, 0x11) : QColor(0xEE, 0xEE, 0xEE));
                 box.setLeft(metrics_.TimeLeft);
-                p.setClipRect(box);
-                p.drawText(box, flags, t.time);
+                p.setClipRect(visual(box));
+                p.drawText(visual(box), flags, t.time);
                 const bool days = hooks_.ShowDays && hooks_.ShowDays();
                 box.setLeft(days ? metrics_.TotalLeftWithDays : metrics_.TotalLeft);
-                p.setClipRect(box);
-                p.drawText(box, flags, t.total);
+                p.setClipRect(visual(box));
+                p.drawText(visual(box), flags, t.total);
                 p.setClipping(false);
                 if (t.mark != TLapMark::None) {
                     const int totalRight = box.left() + p.fontMetrics().horizontalAdvance(t.total);
@@ -357,6 +375,15 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
             }
         } catch (...) {
             // A failed text still lets the button and the copy go ahead.
+        }
+
+        // The selected row is outlined; inside a focused list the current one twice as thick.
+        const bool focusRow = view_->hasFocus() && view_->currentIndex().row() == row;
+        if ((selected || focusRow) && theme.FocusOutline.isValid()) {
+            const int width = focusRow ? 2 : 1;
+            p.setPen(QPen(theme.FocusOutline, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(R).adjusted(width / 2.0, width / 2.0, -width / 2.0 - f, -width / 2.0 - 1));
         }
 
         const TImageList* images = hooks_.ButtonImages ? hooks_.ButtonImages() : nullptr;
@@ -518,6 +545,14 @@ void TLapsList::DeleteNewest()
         view_->SetItemIndex(selected > 0 ? selected - 1 : -1);
         ActionStatesChanged();
     }
+}
+
+void TLapsList::DeleteRow(int row)
+{
+    if (row < 0 || row >= view_->Count())
+        return;
+    view_->SetItemIndex(row);
+    ObeyDelete();
 }
 
 bool TLapsList::CanDelete() const

@@ -57,6 +57,8 @@ struct TLapsListHooks {
     std::function<void(std::function<void()>)> Obey;
     // The selection or the laps changed: the window refreshes its action states.
     std::function<void()> ActionStatesChanged;
+    // What a screen reader reads for a row ("Lap 3, 00:15.00, total 00:40.00"); unset: RowText.
+    std::function<QString(const TLapRowTexts&)> RowLabel;
 };
 
 // Sizes in the window's pixels, scaled for its DPI by the window.
@@ -122,6 +124,8 @@ public:
     TLapRowTexts RowTexts(int row) const;
     // One line for the row: name, lap time, total. Empty past the laps.
     QString RowText(int row) const;
+    // The row as a screen reader reads it.
+    QString RowLabel(int row) const;
     // The full name when the row shows it shortened; empty otherwise.
     QString RowToolTip(int row) const;
     // The tooltip at a point of the list: the full name over a shortened one.
@@ -146,6 +150,8 @@ public:
     // Removes the newest lap as the Delete key would with its row selected; the selection
     // stays on the lap it was on (on the row that takes the deleted one's place when that was it).
     void DeleteNewest();
+    // Selects the row and removes its lap, in the window's order of commands.
+    void DeleteRow(int row);
     // Whether there is something for the Delete action to remove: a selected row.
     bool CanDelete() const;
 

@@ -3,11 +3,13 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 class TLapsDelegate final : public QStyledItemDelegate {
@@ -143,4 +145,28 @@ bool TLapsView::viewportEvent(QEvent* e)
         return true;
     }
     return QListView::viewportEvent(e);
+}
+
+void TLapsView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Qt 6.4's list tells readers its new current row has the focus even when the keyboard is
+    // elsewhere (a lap taken with F4 from the Stop button): only a focused list says so.
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+void TLapsView::focusInEvent(QFocusEvent* e)
+{
+    QListView::focusInEvent(e);
+    // Readers hear of the list's focus after this handler; its row's comes after that.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex current = currentIndex();
+        if (QAccessible::isActive() && hasFocus() && current.isValid()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(current.row());
+            QAccessible::updateAccessibility(&focus);
+        }
+    });
 }

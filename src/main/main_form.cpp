@@ -67,7 +67,8 @@ void TMainForm::CreateActions()
             actionImages_.insert(a, image);
         return a;
     };
-    actExit = make("actExit", tr("Exit"), tr("Exit"), {}, 12, &TMainForm::actExitExecute);
+    // Ctrl+Q ends the program as Exit does, as on every other desktop program.
+    actExit = make("actExit", tr("Exit"), tr("Exit"), QKeySequence::Quit, 12, &TMainForm::actExitExecute);
     actStart =
         make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
     actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
@@ -255,6 +256,13 @@ void TMainForm::CreateToolBar()
     tbAdd->setAutoRaise(true);
     tbAdd->setFocusPolicy(Qt::NoFocus);
     connect(tbAdd, &QToolButton::clicked, this, &TMainForm::tbAddClick);
+    // The keyboard's way to another copy: no menu shows it, the key does (Ctrl+N, a new window).
+    actAdd = new QAction(tbAdd->text(), this);
+    actAdd->setObjectName(QStringLiteral("actAdd"));
+    actAdd->setShortcut(QKeySequence::New);
+    actAdd->setShortcutContext(Qt::ApplicationShortcut);
+    connect(actAdd, &QAction::triggered, this, &TMainForm::tbAddClick);
+    addAction(actAdd);
     tbrMain->addWidget(tbAdd);
     separator("tbSepr4");
 
@@ -374,6 +382,7 @@ void TMainForm::CreateControls()
             },
         .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
         .ActionStatesChanged = [this] { UpdateActionStates(); },
+        .RowLabel = [this](const TLapRowTexts& row) { return LapRowLabel(row); },
     });
     LapsList.SetPopupMenu(pmMain);
     lbAlarmView = LapsList.View();
@@ -388,6 +397,7 @@ void TMainForm::CreateControls()
     lapsLayout->addWidget(lblLapStats);
 
     setCentralWidget(client);
+    CreateAccessibility();
     btnStart->setFocus();
 }
 

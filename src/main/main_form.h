@@ -21,6 +21,7 @@
 #include "main/copies.h"
 #include "main/laps_list.h"
 #include "main/readout_label.h"
+#include "shared/accessible.h"
 #include "shared/vh_forms.h"
 
 #include <QElapsedTimer>
@@ -180,6 +181,18 @@ private:
     TUndoKind undoKind_ = TUndoKind::None;
     TStopwatchSnapshot undoSnapshot_;
 
+    // --- screen readers (main_form_accessible.cpp)
+    void CreateAccessibility();
+    QString LapRowLabel(const TLapRowTexts& row) const;
+    // One announcement per command, once the window is up; none for the stop inside a reset.
+    void AnnounceRunning(bool running);
+    void AnnounceLap();
+    void AnnounceReset();
+    // An action's caption without its accelerator mark.
+    static QString PlainCaption(const QAction* action);
+    std::unique_ptr<TAnnouncer> Announcer;
+    bool quietAnnouncements_ = false;
+
     // --- themes and modes (main_form_theme.cpp)
     bool IsLightTheme() const;
     void SetLightTheme(bool light);
@@ -334,6 +347,7 @@ private:
     QAction* actFullscreen;
     QAction* actChangeTheme;
     QAction* actCreateScreenshots;
+    QAction* actAdd; // tbAdd's key
 
     // Main menu (mmMain) and the laps list's pop-up menu (pmMain)
     QMenu* miFile;
@@ -403,6 +417,8 @@ private:
     void SyncResetButton();
     void ArrangePanels();
     void PlaceReadouts();
+    // A rectangle of the readout panel as designed, mirrored when the layout is right to left.
+    QRect Visual(const QRect& designed) const;
     void FitReadoutFont();
     void RestartSaveResults();
     // The deferred save's timer, and the route of background save errors to the user.

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 void TMainForm::actStartExecute()
@@ -64,15 +65,16 @@ void TMainForm::SetRunning(bool running)
     actStop->setEnabled(running);
     actLap->setEnabled(running);
 
-    btnStart->setText(running ? actStop->text() : actStart->text());
+    btnStart->setText(PlainCaption(running ? actStop : actStart));
     btnResetAction = running ? actLap : actReset;
-    btnReset->setText(btnResetAction->text());
+    btnReset->setText(PlainCaption(btnResetAction));
     SyncResetButton();
     BindFloatingButtons(running);
 
     ColorStartButton();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceRunning(running);
     if (running)
         RefreshThread->Resume();
 }
@@ -105,6 +107,7 @@ void TMainForm::actLapExecute()
     LapsChanged();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceLap();
 }
 
 void TMainForm::actResetExecute()
@@ -112,7 +115,11 @@ void TMainForm::actResetExecute()
     // The delay below services events; what arrives meanwhile waits for the reset's end, and
     // keys and clicks are taken after it, so they act on the cleared watch.
     const TCommandSerializer::TScope command(Commands);
-    KeepForUndo(true);
+    {
+        // The reset is the news, not the stop on its way (the undo's keeping stops the watch).
+        const QScopedValueRollback quiet(quietAnnouncements_, true);
+        KeepForUndo(true);
+    }
     DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
     Watch.Clear();
     LapsList.LapsReplaced();
@@ -125,6 +132,7 @@ void TMainForm::actResetExecute()
     RefitReadouts();
     UpdateActionStates();
     RestartSaveResults();
+    AnnounceReset();
 }
 
 void TMainForm::UpdateActionStates()

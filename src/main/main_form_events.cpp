@@ -13,7 +13,9 @@
 #include "settings/app_ini.h"
 #include "shared/vh_log.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -150,8 +152,13 @@ void TMainForm::aeMainHint()
 
 void TMainForm::ShowTrackingTip(QWidget* owner, QPoint position, const QString& text)
 {
-    QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
-    TipWindow->Show(owner, position, text, monitor ? monitor->geometry() : QRect(position, QSize(1, 1)));
+    // The tip is read where the pointer is, which need not be the main window's monitor.
+    QScreen* own = screen() ? screen() : QGuiApplication::primaryScreen();
+    QList<QRect> monitors;
+    for (const QScreen* s : QGuiApplication::screens())
+        monitors.append(s->geometry());
+    const QRect fallback = own ? own->geometry() : QRect(position, QSize(1, 1));
+    TipWindow->Show(owner, position, text, MonitorUnder(QCursor::pos(), monitors, fallback));
 }
 
 void TMainForm::HideTrackingTip()
@@ -219,11 +226,24 @@ void TMainForm::aeMainSettingChange()
 void TMainForm::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        // The hand-placed buttons follow the direction of the language.
+        PlaceReadouts();
+        pnlTopResize();
+        return;
+    }
     if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             activeInFullScreen_ = FullScreen;
-        else
+            // Qt gives the focus back on activation without telling readers; they hear it
+            // here, so the next move of the focus also takes it away from this control.
+            if (QAccessible::isActive() && focusWidget()) {
+                QAccessibleEvent focus(focusWidget(), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        } else {
             FormDeactivate();
+        }
         return;
     }
     if (e->type() != QEvent::WindowStateChange)

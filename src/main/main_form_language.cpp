@@ -3,54 +3,18 @@
 
 #include "main/lap_chart_view.h"
 #include "platform/data_folder.h"
+#include "platform/system_language.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCollator>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-// A caption without its accelerator marks ("&&" stays a literal "&").
-QString WithoutAccelerator(const QString& text)
-{
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
-}
-
-// The menu bar's accelerators: the first letter of each title not taken by an earlier one.
-// Languages that mark their own (or none) keep their captions as they are.
-void SetMenuAccelerators(QMenuBar* bar, bool automatic)
-{
-    QString taken;
-    for (QAction* item : bar->actions()) {
-        QString title = WithoutAccelerator(item->text()).replace(u'&', QStringLiteral("&&"));
-        if (automatic) {
-            for (qsizetype i = 0; i < title.size(); ++i) {
-                const QChar c = title[i].toLower();
-                if (title[i] == u'&') {
-                    ++i;
-                    continue;
-                }
-                if (c.isLetterOrNumber() && !taken.contains(c)) {
-                    taken += c;
-                    title.insert(i, u'&');
-                    break;
-                }
-            }
-        }
-        item->setText(title);
-    }
-}
-} // namespace
 
 void TMainForm::Translate()
 {
@@ -73,6 +37,7 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miTimeFormat, 184);
     L.TranslateAction(actFullscreen, 123);
     btnExitFullScreen->setToolTip(L.GetText(124, QStringLiteral("Exit Full Screen")));
+    btnExitFullScreen->setAccessibleName(btnExitFullScreen->toolTip());
     L.TranslateToolButton(tbAdd, 1);
     L.TranslateMenuItem(miStayOnTop, 59);
     L.TranslateMenuItem(miLanguage, 105);
@@ -85,9 +50,13 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miShowLapChart, 194);
     pbLapChart->setAccessibleName(L.GetText(203, QStringLiteral("Lap chart")));
     L.TranslateAction(actChangeTheme, 125);
+    // A text that mixes a right-to-left language with a Latin name starts with a right-to-left
+    // mark, so that wherever its direction is guessed from its first letter (a tooltip, a
+    // screen reader) it still reads right to left.
+    const QString mark = QGuiApplication::isRightToLeft() ? QString(QChar(0x200F)) : QString();
     const QString homePage = L.GetText(166, QStringLiteral("%1 Home Page"));
     for (auto [action, product] : {std::pair{actHomePage, "Tickwell"}, {actBellrise, "Bellrise"}}) {
-        const QString text = TVhLang::FormatText(homePage, {QLatin1String(product)});
+        const QString text = mark + TVhLang::FormatText(homePage, {QLatin1String(product)});
         action->setText(text);
         action->setToolTip(text);
     }
@@ -96,7 +65,7 @@ void TMainForm::Translate()
     L.TranslateAction(actExit, 9);
     const QString help = L.GetText(12, QStringLiteral("Help"));
     // An installed copy is no portable one: only the layout that keeps its files beside it says so.
-    actHelp->setText(help +
+    actHelp->setText(mark + help +
                      (IsPortable() ? QStringLiteral(": Tickwell Portable ") : QStringLiteral(": Tickwell ")) +
                      GetAppVersion());
     actHelp->setToolTip(help);
@@ -104,19 +73,21 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miStopwatch, 57);
     L.TranslateMenuItem(miHelps, 12);
     // The hint says what the item says: there is no other text for it.
-    const QString autostart =
-        TVhLang::FormatText(L.GetText(42, QStringLiteral("Run %1 at startup")), {QStringLiteral("Tickwell")});
+    const QString autostart = mark + TVhLang::FormatText(L.GetText(42, QStringLiteral("Run %1 at startup")),
+                                                         {QStringLiteral("Tickwell")});
     actAutostart->setText(autostart);
     actAutostart->setToolTip(autostart);
     actAutostart->setStatusTip(autostart);
     L.TranslateAction(actDonate, 116);
     L.TranslateAction(actRate, 186);
     TranslateExport();
+    // The pop-up first: the Stopwatch menu's letter for Delete, which both show, wins.
+    SetMenuAccelerators(pmMain, !UseManualHotkeys());
     SetMenuAccelerators(menuBar(), !UseManualHotkeys());
 
-    LapPrefix = actLap->text() + L.UnitSeparator;
-    btnStart->setText(actStart->isEnabled() ? actStart->text() : actStop->text());
-    btnReset->setText(btnResetAction->text());
+    LapPrefix = PlainCaption(actLap) + L.UnitSeparator;
+    btnStart->setText(PlainCaption(actStart->isEnabled() ? actStart : actStop));
+    btnReset->setText(PlainCaption(btnResetAction));
     setWindowTitle(CaptionText());
     LapsList.TextsChanged();
     ShowLapStats();
@@ -129,7 +100,17 @@ void TMainForm::BuildLanguageMenu()
         LoadSavedLanguage();
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    for (qsizetype k = 0; k < VhLangList.size(); ++k) {
+    // By the languages' own names, as the chosen language sorts them ("Dansk" before
+    // "Deutsch"); each item keeps its place in the list in its name.
+    QList<qsizetype> order;
+    for (qsizetype k = 0; k < VhLangList.size(); ++k)
+        order.append(k);
+    QCollator collator(LocaleFromLangId(static_cast<quint16>(VhLangId)));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(), [&collator](qsizetype a, qsizetype b) {
+        return collator.compare(VhLangList[a].Name, VhLangList[b].Name) < 0;
+    });
+    for (qsizetype k : std::as_const(order)) {
         const TVhLangListItem& entry = VhLangList[k];
         // Names beginning with "??" mark unfinished translations: found, never offered.
         if (entry.Name.startsWith(QStringLiteral("??")))
@@ -143,6 +124,7 @@ void TMainForm::BuildLanguageMenu()
         connect(item, &QAction::triggered, this, [this, item] { miLanguage1Click(item); });
     }
     miLanguage->menuAction()->setVisible(!VhLangList.isEmpty());
+    SetMenuAccelerators(miLanguage, !UseManualHotkeys());
 }
 
 void TMainForm::miLanguage1Click(QAction* sender)

@@ -72,6 +72,12 @@ void TMainForm::ArrangePanels()
     }
 }
 
+QRect TMainForm::Visual(const QRect& designed) const
+{
+    // Right to left the readout panel is mirrored: Reset on the right, Start on the left.
+    return QStyle::visualRect(layoutDirection(), pnlTop->rect(), designed);
+}
+
 void TMainForm::PlaceReadouts()
 {
     // The labels' anchors: the lap readout along the top, the big readout over the rest down
@@ -82,7 +88,7 @@ void TMainForm::PlaceReadouts()
     const int top = ScaleDpi(48);
     const int bottomGap = m + btnReset->height() + ScaleDpi(4);
     lblTime->setGeometry(m, top, qMax(0, w - 2 * m), qMax(0, pnlTop->height() - top - bottomGap));
-    btnExitFullScreen->setGeometry(w - ScaleDpi(29), 0, ScaleDpi(29), ScaleDpi(29));
+    btnExitFullScreen->setGeometry(Visual(QRect(w - ScaleDpi(29), 0, ScaleDpi(29), ScaleDpi(29))));
 }
 
 void TMainForm::pnlTopResize()
@@ -92,8 +98,8 @@ void TMainForm::pnlTopResize()
     const int bw = (pnlTop->width() - 3 * m) / 2;
     const int bh = btnReset->height();
     const int top = pnlTop->height() - bh - m;
-    btnReset->setGeometry(m, top, bw, bh);
-    btnStart->setGeometry(2 * m + bw, top, bw, bh);
+    btnReset->setGeometry(Visual(QRect(m, top, bw, bh)));
+    btnStart->setGeometry(Visual(QRect(2 * m + bw, top, bw, bh)));
     FitReadoutFont();
     ChooseRefreshInterval();
 }

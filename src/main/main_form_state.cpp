@@ -331,7 +331,7 @@ void TMainForm::DeferBusySettingsWrites()
     // of it once it stayed busy for BusyPatienceMs, as with the stopwatch's own save.
     settingsRetry_ = new QTimer(this);
     settingsRetry_->setSingleShot(true);
-    settingsRetry_->setInterval(TStateSaveSchedule::RetryMs);
+    settingsRetry_->setInterval(TSaveDeadlines::RetryMs);
     connect(settingsRetry_, &QTimer::timeout, this, &TMainForm::RetrySettingsWrite);
     AppIni->SetLockWait(0);
     AppIni->SetBusyWritesDeferred([this] {
@@ -352,7 +352,7 @@ void TMainForm::RetrySettingsWrite()
         settingsBusySince_.invalidate();
     } catch (const ELockBusy& e) {
         settingsRetry_->start();
-        if (settingsBusySince_.elapsed() >= TStateSaveSchedule::BusyPatienceMs)
+        if (settingsBusySince_.elapsed() >= TSaveDeadlines::BusyPatienceMs)
             ReportSaveError(e);
     } catch (const std::exception& e) {
         settingsBusySince_.invalidate();

@@ -161,9 +161,32 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
     // Check mark or icon in the image column.
     const QRect box(r.left() + CheckColumnOffset, r.top() + (r.height() - checkCol) / 2, checkCol, checkCol);
     const bool checkable = item->checkType != QStyleOptionMenuItem::NotCheckable;
+    if (checkable && item->icon.isNull()) {
+        // Every checkable item shows its box or circle, ticked or not, as the light menus do.
+        const QRectF frame = QRectF(box.adjusted(2, 2, -2, -2)).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(NightCheckFrame, 1));
+        painter->setBrush(Qt::NoBrush);
+        if (item->checkType == QStyleOptionMenuItem::Exclusive)
+            painter->drawEllipse(frame);
+        else
+            painter->drawRect(frame);
+        painter->restore();
+    }
     if (checkable && item->checked) {
         const QRect back = box.adjusted(2, 2, -2, -2);
-        painter->fillRect(back, selected ? c.CheckedImageBackColorSelected : c.CheckedImageBackColor);
+        const QColor fill = selected ? c.CheckedImageBackColorSelected : c.CheckedImageBackColor;
+        if (item->checkType == QStyleOptionMenuItem::Exclusive && item->icon.isNull()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawEllipse(QRectF(back));
+            painter->restore();
+        } else {
+            painter->fillRect(back, fill);
+        }
         if (item->icon.isNull()) {
             painter->setRenderHint(QPainter::Antialiasing);
             const QRectF m = QRectF(back).adjusted(back.width() * 0.28, back.height() * 0.28,

@@ -29,6 +29,8 @@ extern bool MenusLight;
 inline const QColor NightMenuFill{43, 43, 43};
 inline const QColor NightMenuText{255, 255, 255};
 inline const QColor NightMenuDisabledText{170, 170, 170};
+// The box or circle of a checkable item: 3:1 or more against the menu's fill.
+inline const QColor NightCheckFrame{170, 170, 170};
 
 class TMenuItemPainter final : public QProxyStyle {
     Q_OBJECT

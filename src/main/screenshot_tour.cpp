@@ -2,6 +2,8 @@
 
 #include "core/paths.h"
 #include "platform/sound.h"
+#include "platform/system_language.h"
+#include "shared/toolkit_language.h"
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
@@ -18,6 +20,8 @@ void SwitchLanguage(const QString& code)
         if (entry.Code == code)
             VhLangId = entry.LangId;
     VhLang->LoadLanguage(code);
+    // Arabic's pictures are right to left, with Qt's own texts, as its users see them.
+    ApplyToolkitLanguage(LocaleFromLangId(static_cast<quint16>(VhLangId)));
     VhLang->ApplyLanguage();
 }
 

@@ -16,6 +16,15 @@ QPoint PlaceTrackingTip(QPoint position, QSize size, const QRect& monitor)
     return {x, y};
 }
 
+QRect MonitorUnder(QPoint pointer, const QList<QRect>& monitors, const QRect& fallback)
+{
+    for (const QRect& monitor : monitors) {
+        if (monitor.contains(pointer))
+            return monitor;
+    }
+    return fallback;
+}
+
 TTrackingTip::~TTrackingTip()
 {
     delete window_;

@@ -4,6 +4,7 @@
 // own. Which control's hint to show, and when, is decided by the application's hint events
 // (TAppEvents), not here.
 #include <QLabel>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -14,6 +15,9 @@
 // past the right edge it ends at the edge; past the bottom it goes up to three of its heights
 // above the bottom, clear of the pointer.
 QPoint PlaceTrackingTip(QPoint position, QSize size, const QRect& monitor);
+
+// The monitor a tip belongs on: the one under the pointer, else the fallback (the window's).
+QRect MonitorUnder(QPoint pointer, const QList<QRect>& monitors, const QRect& fallback);
 
 class TTrackingTip {
 public:

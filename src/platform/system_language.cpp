@@ -211,3 +211,19 @@ quint16 SystemLangId()
 {
     return LangIdFromLocale(QLocale::system());
 }
+
+QLocale LocaleFromLangId(quint16 langId)
+{
+    if (langId == 0x0404)
+        return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    if (langId == 0x0804)
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    for (const TRegional& r : kRegional)
+        if (r.langId == langId)
+            return QLocale(r.language, r.territory);
+    const quint16 primary = langId & 0x03FF;
+    for (const TPrimary& p : kPrimary)
+        if (p.primary == primary)
+            return QLocale(p.language);
+    return QLocale(QLocale::English);
+}

@@ -9,3 +9,8 @@ quint16 LangIdFromLocale(const QLocale& locale);
 
 // LangIdFromLocale of the desktop locale.
 quint16 SystemLangId();
+
+// The locale of a language identifier: its region's where the identifier names one, else the
+// language's main one; unknown identifiers give English. Chinese 0x0404 and 0x0804 carry their
+// script.
+QLocale LocaleFromLangId(quint16 langId);

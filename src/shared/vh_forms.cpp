@@ -1,8 +1,11 @@
 #include "shared/vh_forms.h"
 
+#include "core/accelerators.h"
 #include "shared/vh_lib.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -65,5 +68,37 @@ void TranslateOpenForms()
                 form->Form()->update();
         }
     } catch (...) {
+    }
+}
+
+void SetMenuAccelerators(QWidget* menuOrBar, bool automatic)
+{
+    QList<QAction*> items;
+    for (QAction* a : menuOrBar->actions()) {
+        if (!a->isSeparator() && !a->text().isEmpty())
+            items.append(a);
+    }
+    // The marks set here are remembered, so that a language with its own marks finds the
+    // captions no file of it sets (language names, time formats) without ours.
+    static const char* const Marked = "automaticAccelerator";
+    if (automatic) {
+        QStringList captions;
+        for (QAction* a : std::as_const(items))
+            captions.append(a->text());
+        const QStringList marked = AssignAccelerators(captions);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items[i]->setText(marked[i]);
+            items[i]->setProperty(Marked, marked[i]);
+        }
+    } else {
+        for (QAction* a : std::as_const(items)) {
+            if (a->text() == a->property(Marked).toString())
+                a->setText(WithoutAccelerator(a->text()).replace(u'&', QStringLiteral("&&")));
+            a->setProperty(Marked, QVariant());
+        }
+    }
+    for (QAction* a : std::as_const(items)) {
+        if (a->menu())
+            SetMenuAccelerators(a->menu(), automatic);
     }
 }

@@ -34,6 +34,11 @@ private:
     QWidget* self_;
 };
 
+// Accelerator letters on a menu bar's titles or a menu's items, and on every sub-menu's items,
+// each unique within its own menu (automatic); otherwise the captions stay as the language
+// wrote them, marks or none.
+void SetMenuAccelerators(QWidget* menuOrBar, bool automatic);
+
 // Translates and repaints every open window. An exception from one window ends the round and
 // is swallowed, as a half-translated window is better than a failed language change.
 void TranslateOpenForms();

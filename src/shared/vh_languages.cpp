@@ -1,10 +1,12 @@
 #include "shared/vh_languages.h"
 
+#include "core/accelerators.h"
 #include "core/paths.h"
 #include "core/text_lines.h"
 #include "platform/program_folder.h"
 #include "platform/system_language.h"
 #include "settings/settings_schema.h"
+#include "shared/toolkit_language.h"
 #include "shared/vh_forms.h"
 
 #include <QAbstractButton>
@@ -121,23 +123,12 @@ bool ScanLangFile(const QString& path, QByteArray& name, int& langId)
     return true;
 }
 
-// The tool tip shows a caption without its accelerator marks.
-QString PlainCaption(const QString& caption)
-{
-    QString result;
-    result.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && ++i >= caption.size())
-            break;
-        result += caption[i];
-    }
-    return result;
-}
-
 void ResolveLoadApply()
 {
     const int i = VhLang->FindLanguageIndex();
     VhLang->LoadLanguage(i < 0 ? QStringLiteral("en") : VhLangList[i].Code);
+    // Qt's own dialogs and menus, and the direction, before the windows take the new texts.
+    ApplyToolkitLanguage(LocaleFromLangId(i < 0 ? 0x09 : static_cast<quint16>(VhLangList[i].LangId)));
     VhLang->ApplyLanguage();
 }
 
@@ -269,7 +260,7 @@ void TVhLang::TranslateAction(QAction* action, int id) const
     if (!action || IndexOfId(id) < 0)
         return;
     action->setText(GetText(id, action->text()));
-    action->setToolTip(PlainCaption(action->text()));
+    action->setToolTip(WithoutAccelerator(action->text()));
 }
 
 void TVhLang::TranslateMenuItem(QMenu* menu, int id) const
@@ -295,7 +286,7 @@ void TVhLang::TranslateToolButton(QToolButton* button, int id) const
     if (!button || IndexOfId(id) < 0)
         return;
     button->setText(GetText(id, button->text()));
-    button->setToolTip(PlainCaption(button->text()));
+    button->setToolTip(WithoutAccelerator(button->text()));
 }
 
 int TVhLang::FindLanguageIndex() const

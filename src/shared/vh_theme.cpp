@@ -23,6 +23,7 @@ TVhTheme LightThemeColors(const QColor& windowColor)
     t.FastestTint = QColor(200, 236, 208);
     t.SlowestTint = QColor(250, 212, 208);
     t.MarkText = Grey(40);
+    t.FocusOutline = QColor(0, 95, 184);
     return t;
 }
 
@@ -35,5 +36,6 @@ TVhTheme NightThemeColors()
     t.FastestTint = QColor(30, 84, 46);
     t.SlowestTint = QColor(110, 36, 40);
     t.MarkText = Grey(255);
+    t.FocusOutline = Grey(160);
     return t;
 }

@@ -27,6 +27,9 @@ struct TVhTheme {
     QColor FastestTint;
     QColor SlowestTint;
     QColor MarkText;
+    // The outline of the selected row (one pixel) and of the focused one (two): at least 3:1
+    // against every row colour, so the row Delete will remove can be seen.
+    QColor FocusOutline;
     quint16 FontSize = 10;
     QString FontName = QStringLiteral("Tahoma");
     TFontStyles FontStyle;

@@ -149,6 +149,20 @@ TEST_F(CopiesForm, AddStartsThisProgramFromItsFolder)
     EXPECT_EQ(started, (QStringList{self.filePath(), self.absolutePath()}));
 }
 
+TEST_F(CopiesForm, CtrlNStartsAnotherCopyAsAddDoes)
+{
+    Make({});
+    int started = 0;
+    Access(*form).Copies()->StartProgram = [&](const QString&, const QString&) {
+        ++started;
+        return true;
+    };
+    QAction* add = Find<QAction>(*form, "actAdd");
+    EXPECT_EQ(add->shortcut(), QKeySequence(QKeySequence::New));
+    add->trigger();
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(CopiesForm, AutostartCommandFlipsTheEntryAndTheMark)
 {
     TFakeAutostartService autostart;

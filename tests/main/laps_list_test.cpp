@@ -65,6 +65,7 @@ struct LapsListRules : ::testing::Test {
                     command();
                 },
             .ActionStatesChanged = {},
+            .RowLabel = {},
         });
         View()->resize(500, 200);
     }

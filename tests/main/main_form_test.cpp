@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "core/command_messages.h"
+#include "floating/floating_form.h"
 #include "main/app_events.h"
 #include "main/command_event.h"
 #include "main/laps_view.h"
@@ -245,3 +246,72 @@ TEST_F(MainFormTest, EveryControlIsFoundOnceByItsMemberName)
     EXPECT_THROW(Find<QPushButton>(*form, "actStart"), std::logic_error) << "found only as the type it is";
 }
 } // namespace
+
+// Right to left (Arabic) the hand-placed parts mirror themselves; back left to right every
+// rectangle is the designed one again.
+TEST_F(MainFormTest, RightToLeftMirrorsTheButtonsTheRowsAndTheFloatingWindow)
+{
+    ShowForm();
+    auto* reset = Find<QPushButton>(*form, "btnReset");
+    auto* start = Find<QPushButton>(*form, "btnStart");
+    auto* exitFull = Find<QPushButton>(*form, "btnExitFullScreen");
+    TFloatingForm* floating = Access(*form).FloatingForm();
+    floating->resize(320, 100);
+    floating->ArrangeButtons();
+    TLapsList& laps = Access(*form).LapsList();
+    const QRect row(0, 0, 400, 36);
+    const QRect designedReset = reset->geometry();
+    const QRect designedStart = start->geometry();
+    const QRect designedExit = exitFull->geometry();
+    const QPoint designedStartStop = floating->btnStartStop->pos();
+    const QRect designedDelete = laps.DeleteButtonRect(row);
+    const int panel = reset->parentWidget()->width();
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(reset->geometry().x(), panel - designedReset.right() - 1) << "Reset on the right";
+    EXPECT_EQ(start->geometry().x(), panel - designedStart.right() - 1) << "Start on the left";
+    EXPECT_EQ(exitFull->geometry().x(), 0);
+    EXPECT_EQ(laps.DeleteButtonRect(row).x(), row.width() - designedDelete.right() - 1);
+    EXPECT_EQ(floating->btnStartStop->x(), 320 - designedStartStop.x() - floating->btnStartStop->width());
+
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QApplication::processEvents();
+    EXPECT_EQ(reset->geometry(), designedReset);
+    EXPECT_EQ(start->geometry(), designedStart);
+    EXPECT_EQ(exitFull->geometry(), designedExit);
+    EXPECT_EQ(laps.DeleteButtonRect(row), designedDelete);
+    EXPECT_EQ(floating->btnStartStop->pos(), designedStartStop);
+}
+
+// What a screen reader is told: each command once, in the words of the window, and nothing
+// while the time runs.
+TEST_F(MainFormTest, EachCommandIsAnnouncedOnceAndTheRunningTimeNever)
+{
+    const TAnnouncer& said = Access(*form).Announcer();
+    QStringList heard;
+    auto listen = [&] {
+        if (said.Count() > heard.size())
+            heard << said.Message();
+    };
+    Access(*form).actStartExecute();
+    listen();
+    Pass(10000);
+    Pass(5000);
+    listen();
+    Access(*form).actLapExecute();
+    listen();
+    Pass(2500);
+    Access(*form).actStopExecute();
+    listen();
+    Access(*form).actResetExecute(); // stopped: the reset alone
+    listen();
+    Access(*form).actStartExecute();
+    listen();
+    Pass(1000);
+    Access(*form).actResetExecute(); // running: the stop on its way is not news
+    listen();
+    EXPECT_EQ(heard, (QStringList{"Start", "Lap 1, 00:15.00, total 00:15.00", "Stop, 00:17.50", "Reset",
+                                  "Start", "Reset"}));
+    EXPECT_EQ(said.Count(), 6);
+}

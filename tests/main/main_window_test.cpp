@@ -467,7 +467,7 @@ TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFi
 {
     ini.WriteInteger(QStringLiteral("Language"), 7);
     CreateForm();
-    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Starten"));
+    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("&Starten"));
     EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Starten"));
     EXPECT_EQ(Find<QMenu>(*form, "miStopwatch")->title(),
               QStringLiteral("&Stoppuhr")); // with its accelerator
@@ -475,12 +475,12 @@ TEST_F(MainWindowLanguage, TheSavedLanguageLabelsTheWindowAndTheMenuOffersOnlyFi
     QStringList offered;
     for (QAction* a : Find<QMenu>(*form, "miLanguage")->actions())
         offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
-    EXPECT_EQ(offered, (QStringList{"Deutsch*", "English"}));
+    EXPECT_EQ(offered, (QStringList{"&Deutsch*", "&English"}));
 
     // Choosing English relabels the window and stores the choice.
     QAction* english = Find<QMenu>(*form, "miLanguage")->actions().at(1);
     english->trigger();
-    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("&Start"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Language"), 0), 9);
 }
 

@@ -16,16 +16,19 @@
 #include "support/main_form_fixture.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,7 +93,7 @@ struct Menus : TMainFormFixture {
     void Choose(const QString& name)
     {
         for (QAction* item : Find<QMenu>(*form, "miLanguage")->actions())
-            if (item->text() == name)
+            if (Plain(item->text()) == name)
                 return item->trigger();
         FAIL() << "no language item " << name.toStdString();
     }
@@ -114,7 +117,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         QString english;
         QString translated;
     };
-    auto action = [](QAction* a) { return [a] { return a->text() + u'|' + a->toolTip(); }; };
+    // Captions without the menus' accelerator marks, which have a test of their own.
+    auto action = [](QAction* a) { return [a] { return Plain(a->text()) + u'|' + a->toolTip(); }; };
     auto same = [](const QString& s) { return s + u'|' + s; };
     const QString version = GetAppVersion();
     const std::vector<Row> rows = {
@@ -129,7 +133,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"actReset", action(Find<QAction>(f, "actReset")), same("Reset"), same("T67")},
         {"actLap", action(Find<QAction>(f, "actLap")), same("Lap"), same("T99")},
         {"miOptions", [&] { return Plain(Find<QMenu>(f, "miOptions")->title()); }, "Options", "T104"},
-        {"miTimeFormat", [&] { return Find<QMenu>(f, "miTimeFormat")->title(); }, "Time format", "T184"},
+        {"miTimeFormat", [&] { return Plain(Find<QMenu>(f, "miTimeFormat")->title()); }, "Time format",
+         "T184"},
         {"actFullscreen", action(Find<QAction>(f, "actFullscreen")), same("Full Screen"), same("T123")},
         {"btnExitFullScreen hint", [&] { return Find<QPushButton>(f, "btnExitFullScreen")->toolTip(); },
          "Exit Full Screen", "T124"},
@@ -138,11 +143,11 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
              return Find<QToolButton>(f, "tbAdd")->text() + u'|' + Find<QToolButton>(f, "tbAdd")->toolTip();
          },
          same("Add"), same("T1")},
-        {"miStayOnTop", [&] { return Find<QAction>(f, "miStayOnTop")->text(); }, "Stay on top", "T59"},
-        {"miLanguage", [&] { return Find<QMenu>(f, "miLanguage")->title(); }, "Language", "T105"},
-        {"miMetronomeOn", [&] { return Find<QAction>(f, "miMetronomeOn")->text(); },
+        {"miStayOnTop", [&] { return Plain(Find<QAction>(f, "miStayOnTop")->text()); }, "Stay on top", "T59"},
+        {"miLanguage", [&] { return Plain(Find<QMenu>(f, "miLanguage")->title()); }, "Language", "T105"},
+        {"miMetronomeOn", [&] { return Plain(Find<QAction>(f, "miMetronomeOn")->text()); },
          "Turn on metronome (ticking every second)", "T114"},
-        {"miShowFloatingWindow", [&] { return Find<QAction>(f, "miShowFloatingWindow")->text(); },
+        {"miShowFloatingWindow", [&] { return Plain(Find<QAction>(f, "miShowFloatingWindow")->text()); },
          "Show stopwatch in floating window", "T108"},
         {"actDelete", action(Find<QAction>(f, "actDelete")), same("Delete"), same("T3")},
         {"actUndo", action(Find<QAction>(f, "actUndo")), same("Undo"), same("T195")},
@@ -169,7 +174,7 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"miFile", [&] { return Plain(Find<QMenu>(f, "miFile")->title()); }, "File", "T13"},
         {"miStopwatch", [&] { return Plain(Find<QMenu>(f, "miStopwatch")->title()); }, "Stopwatch", "T57"},
         {"miHelps", [&] { return Plain(Find<QMenu>(f, "miHelps")->title()); }, "Help", "T12"},
-        {"actAutostart caption", [&] { return Find<QAction>(f, "actAutostart")->text(); },
+        {"actAutostart caption", [&] { return Plain(Find<QAction>(f, "actAutostart")->text()); },
          "Run Tickwell at startup", "T42 Tickwell"},
         {"actDonate", action(Find<QAction>(f, "actDonate")), same("Donate"), same("T116")},
         {"actRate", action(Find<QAction>(f, "actRate")), same("Rate and review"), same("T186")},
@@ -180,7 +185,8 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
          "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
         {"LapPrefix", [&] { return Access(f).LapPrefix(); }, "Lap ", "T99 "},
         {"btnStart", [&] { return Find<QPushButton>(f, "btnStart")->text(); }, "Start", "T64"},
-        {"floating pmiClose", [&] { return Access(f).FloatingForm()->pmiClose->text(); }, "Close", "T8"},
+        {"floating pmiClose", [&] { return Plain(Access(f).FloatingForm()->pmiClose->text()); }, "Close",
+         "T8"},
         {"floating btnFullscreen hint", [&] { return Access(f).FloatingForm()->btnFullscreen->toolTip(); },
          "Full Screen", "T123"},
     };
@@ -289,6 +295,85 @@ TEST_F(Menus, TheMenuBarGetsAcceleratorsUnlessTheLanguageMarksItsOwn)
     EXPECT_EQ(titles(), (QStringList{"ファイル", "Stopwatch", "Options", "Help"}));
     Choose(QStringLiteral("Testisch")); // every title begins with T: each takes the next free sign
     EXPECT_EQ(titles(), (QStringList{"&T13", "T&57", "T&104", "T1&2"}));
+}
+
+// Each menu's marks, its items' letters after "&", in order ("" for an item without one).
+QStringList Marks(const QMenu* menu)
+{
+    QStringList marks;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString t = a->text();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] == u'&' && t[i + 1] != u'&') {
+                at = i + 1;
+                break;
+            }
+            if (t[i] == u'&')
+                ++i;
+        }
+        marks << (at < 0 ? QString() : t.mid(at, 1).toLower());
+    }
+    return marks;
+}
+
+TEST_F(Menus, EveryMenuItemGetsALetterOfItsOwnUnlessTheLanguageMarksItsOwn)
+{
+    CreateForm();
+    const char* menus[] = {"miFile", "miStopwatch", "miOptions", "miLanguage", "miHelps", "pmMain"};
+    for (const char* name : menus) {
+        const QStringList marks = Marks(Find<QMenu>(*form, name));
+        QStringList given = marks;
+        given.removeAll(QString());
+        EXPECT_EQ(given.size(), marks.size()) << name << ": " << marks.join(u',').toStdString();
+        EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), given.size())
+            << name << ": " << marks.join(u',').toStdString();
+    }
+    EXPECT_EQ(Marks(Find<QMenu>(*form, "miStopwatch")), (QStringList{"s", "t", "l", "r", "o", "d"}));
+    // The captions elsewhere stay plain.
+    EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("Lap "));
+
+    Choose(QStringLiteral("Nihongo")); // Japanese writes its own marks, and has none here
+    for (const char* name : menus) {
+        const QStringList marks = Marks(Find<QMenu>(*form, name));
+        EXPECT_TRUE(std::all_of(marks.begin(), marks.end(), [](const QString& m) { return m.isEmpty(); }))
+            << name << ": " << marks.join(u',').toStdString();
+    }
+}
+
+TEST_F(Menus, CtrlQEndsTheProgramAsExitDoes)
+{
+    CreateForm();
+    QAction* exit = Find<QAction>(*form, "actExit");
+    EXPECT_EQ(exit->shortcut(), QKeySequence(QKeySequence::Quit));
+    exit->trigger();
+    EXPECT_TRUE(form->IsTerminating());
+}
+
+TEST_F(Menus, TheLanguageMenuIsInTheOrderOfTheLanguagesOwnNames)
+{
+    // Every shipped file: "Dansk" comes before "Deutsch", "Suomi" after "Español".
+    for (const QFileInfo& file : QDir(QStringLiteral(TICKWELL_LANGS_DIR)).entryInfoList({"*.txt"})) {
+        const QString to = dir.filePath(QStringLiteral("Langs/") + file.fileName());
+        QFile::remove(to); // the fixture's own German and Japanese
+        ASSERT_TRUE(QFile::copy(file.filePath(), to));
+    }
+    BuildLangList();
+    CreateForm();
+    QStringList names;
+    for (const QAction* item : Find<QMenu>(*form, "miLanguage")->actions())
+        names << Plain(item->text());
+    ASSERT_GE(names.size(), 23);
+    QCollator collator(QLocale(QLocale::English));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    EXPECT_EQ(names, sorted);
+    EXPECT_LT(names.indexOf(QStringLiteral("Dansk")), names.indexOf(QStringLiteral("Deutsch")));
+    EXPECT_GT(names.indexOf(QStringLiteral("Suomi")), names.indexOf(QStringLiteral("Español")));
 }
 
 TEST_F(Menus, EveryWebActionOpensItsAddress)
@@ -414,7 +499,7 @@ TEST_F(Menus, TheScreenshotTourTakesThreePicturesPerLanguageAndEndsInEnglishAndL
 
     EXPECT_EQ(sound.beeps, (QList<QPair<int, int>>{{600, 500}, {440, 500}, {300, 500}}));
     EXPECT_EQ(lang.Code, QStringLiteral("en"));
-    EXPECT_EQ(Find<QAction>(*form, "actStart")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Plain(Find<QAction>(*form, "actStart")->text()), QStringLiteral("Start"));
     EXPECT_TRUE(Access(*form).IsLightTheme());
     EXPECT_FALSE(Access(*form).FloatingForm()->isVisible()) << "hidden again as it was";
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("LightTheme")));
@@ -459,9 +544,9 @@ TEST_F(Menus, TheAutostartItemAndItsHintNameNoOtherSystem)
     for (const QString& code : ScreenshotLanguageCodes()) {
         lang.LoadLanguage(code);
         lang.ApplyLanguage();
-        EXPECT_TRUE(autostart->text().contains(QStringLiteral("Tickwell"))) << code.toStdString();
-        EXPECT_FALSE(autostart->text().contains(QStringLiteral("Windows"))) << code.toStdString();
-        EXPECT_EQ(autostart->toolTip(), autostart->text()) << code.toStdString();
+        EXPECT_TRUE(Plain(autostart->text()).contains(QStringLiteral("Tickwell"))) << code.toStdString();
+        EXPECT_FALSE(Plain(autostart->text()).contains(QStringLiteral("Windows"))) << code.toStdString();
+        EXPECT_EQ(autostart->toolTip(), Plain(autostart->text())) << code.toStdString();
     }
 }
 } // namespace

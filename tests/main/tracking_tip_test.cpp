@@ -49,6 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"on_a_second_monitor_its_own_edges", {3150, 1070}, {100, 24}, SecondMonitor, {3100, 1008}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MonitorCase {
+    const char* name;
+    QPoint pointer;
+    QRect expected;
+};
+void PrintTo(const MonitorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TipMonitor : public ::testing::TestWithParam<MonitorCase> {};
+
+// The main window stands on the first monitor (the fallback); the tip goes where the pointer is.
+TEST_P(TipMonitor, IsTheOneUnderThePointer)
+{
+    const MonitorCase& c = GetParam();
+    EXPECT_EQ(MonitorUnder(c.pointer, {Monitor, SecondMonitor}, Monitor), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointers, TipMonitor,
+    ::testing::Values(MonitorCase{"on_the_window_s_monitor", {640, 400}, Monitor},
+                      MonitorCase{"on_the_other_monitor", {2000, 500}, SecondMonitor},
+                      MonitorCase{"first_column_of_the_other_monitor", {1280, 0}, SecondMonitor},
+                      MonitorCase{"last_column_of_the_first", {1279, 799}, Monitor},
+                      MonitorCase{"below_the_shorter_monitor_falls_back", {100, 900}, Monitor}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TrackingTip : TMainFormFixture {
     void SetUp() override
     {

@@ -72,6 +72,7 @@ public:
 
     // --- laps list (its rules are TLapsList's)
     TLapsList& LapsList() { return form_.LapsList; }
+    const TAnnouncer& Announcer() const { return *form_.Announcer; }
     int LapIndexOfRow(int row) const { return form_.LapIndexOfRow(row); }
     void lbAlarmViewMouseLeave() { form_.lbAlarmViewMouseLeave(); }
     void lbAlarmViewContextPopup(QPoint pos) { form_.lbAlarmViewContextPopup(pos); }
