@@ -280,7 +280,7 @@ TEST(ExactUnderX, ALapAndAStopSentWhileTheMainThreadIsHeldLandAtTheirKeys)
     // The key reaches the server between the two readings; the stamp may lie up to a
     // millisecond either side (the server's and the program's clocks count whole ms).
     constexpr qint64 SlackUs = 2000;
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TProgramRunner runner;
         runner.SetEnvironment(QStringLiteral("DISPLAY"), TXServer::Display());
