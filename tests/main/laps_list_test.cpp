@@ -534,9 +534,10 @@ TEST_F(Painted, RowsAreFilledWithTheirStateColoursAndABottomLine)
     };
     const int w = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0).width();
     const int h = Find<TLapsView>(*form, "lbAlarmView")->RowRect(0).height();
-    EXPECT_EQ(at(0, 4, 1), VhTheme.Normal.GradientTop);
-    EXPECT_EQ(at(1, 4, 1), VhTheme.Selected.GradientTop);
-    EXPECT_EQ(at(2, 4, 1), VhTheme.Hot.GradientTop);
+    // Read past the start of the row, where the fastest and slowest marks put their stripe.
+    EXPECT_EQ(at(0, 12, 1), VhTheme.Normal.GradientTop);
+    EXPECT_EQ(at(1, 12, 1), VhTheme.Selected.GradientTop);
+    EXPECT_EQ(at(2, 12, 1), VhTheme.Hot.GradientTop);
     EXPECT_EQ(at(0, w / 2, h - 1), VhTheme.Normal.Border);
     EXPECT_EQ(at(1, w / 2, h - 1), VhTheme.Selected.Border);
     EXPECT_EQ(at(0, w - 1, h / 2), VhTheme.Normal.GradientTop) << "no right edge while the list has room";

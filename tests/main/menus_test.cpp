@@ -151,10 +151,10 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
          "Show stopwatch in floating window", "T108"},
         {"actDelete", action(Find<QAction>(f, "actDelete")), same("Delete"), same("T3")},
         {"actUndo", action(Find<QAction>(f, "actUndo")), same("Undo"), same("T195")},
-        {"miMarkLaps", [&] { return Find<QAction>(f, "miMarkLaps")->text(); }, "Mark Fastest and Slowest Lap",
-         "T193"},
-        {"miShowLapChart", [&] { return Find<QAction>(f, "miShowLapChart")->text(); }, "Show Lap Chart",
-         "T194"},
+        {"miMarkLaps", [&] { return Plain(Find<QAction>(f, "miMarkLaps")->text()); },
+         "Mark Fastest and Slowest Lap", "T193"},
+        {"miShowLapChart", [&] { return Plain(Find<QAction>(f, "miShowLapChart")->text()); },
+         "Show Lap Chart", "T194"},
         {"actChangeTheme", action(Find<QAction>(f, "actChangeTheme")), same("Night Mode"), same("T125")},
         {"actHomePage", action(Find<QAction>(f, "actHomePage")), same("Tickwell Home Page"),
          same("T166 Tickwell")},
@@ -180,7 +180,7 @@ TEST_F(Menus, ALanguageSwitchPutsEveryNumberOfTheTableOnItsTargetAndBack)
         {"actRate", action(Find<QAction>(f, "actRate")), same("Rate and review"), same("T186")},
         {"sdText filter", [&] { return Access(f).sdText().Filter; },
          "Text files (*.txt)|*.txt|Spreadsheet (CSV) (*.csv)|*.csv|All files (*.*)|*.*",
-         "T111 (*.txt)|*.txt|T190 (*.csv)|*.csv|T110 (*.*)|*.*"},
+         "T111 (*.txt)|*.txt|T196 (*.csv)|*.csv|T110 (*.*)|*.*"},
         {"odText filter", [&] { return Access(f).odText().Filter; },
          "Text files (*.txt)|*.txt|All files (*.*)|*.*", "T111 (*.txt)|*.txt|T110 (*.*)|*.*"},
         {"LapPrefix", [&] { return Access(f).LapPrefix(); }, "Lap ", "T99 "},
@@ -331,7 +331,7 @@ TEST_F(Menus, EveryMenuItemGetsALetterOfItsOwnUnlessTheLanguageMarksItsOwn)
         EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), given.size())
             << name << ": " << marks.join(u',').toStdString();
     }
-    EXPECT_EQ(Marks(Find<QMenu>(*form, "miStopwatch")), (QStringList{"s", "t", "l", "r", "o", "d"}));
+    EXPECT_EQ(Marks(Find<QMenu>(*form, "miStopwatch")), (QStringList{"s", "t", "l", "r", "o", "d", "u"}));
     // The captions elsewhere stay plain.
     EXPECT_EQ(Find<QPushButton>(*form, "btnStart")->text(), QStringLiteral("Start"));
     EXPECT_EQ(Access(*form).LapPrefix(), QStringLiteral("Lap "));
