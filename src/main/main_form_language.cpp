@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QCollator>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -49,6 +50,7 @@ void TMainForm::Translate()
     L.TranslateMenuItem(miMarkLaps, 193);
     L.TranslateMenuItem(miShowLapChart, 194);
     pbLapChart->setAccessibleName(L.GetText(203, QStringLiteral("Lap chart")));
+    lblLapStats->setAccessibleName(L.GetText(202, QStringLiteral("Laps")));
     L.TranslateAction(actChangeTheme, 125);
     // A text that mixes a right-to-left language with a Latin name starts with a right-to-left
     // mark, so that wherever its direction is guessed from its first letter (a tooltip, a

@@ -56,8 +56,9 @@ QString TMainForm::LapStatsText() const
 void TMainForm::ShowLapStats()
 {
     const QString text = LapStatsText();
+    // A reader reads the line as the label's text; its name stays put, so a lap does not
+    // read as a name change of a second readout.
     lblLapStats->setText(text);
-    lblLapStats->setAccessibleName(text);
     FitLapSummary();
 }
 
