@@ -161,7 +161,11 @@ private:
 
 void InstallLapsAccessible(TLapsList& list, TLapsAccessibleTexts texts)
 {
-    SetAccessibleMaker(list.View(), [&list, texts = std::move(texts)](QObject*) -> QAccessibleInterface* {
-        return new TLapsViewAccessible(list, texts);
-    });
+    SetAccessibleMaker(list.View(),
+                       [&list, texts = std::move(texts)](QObject* object) -> QAccessibleInterface* {
+                           // A view on its way out (its QWidget part clears the focus) is no list any more.
+                           if (!dynamic_cast<TLapsView*>(object))
+                               return nullptr;
+                           return new TLapsViewAccessible(list, texts);
+                       });
 }
