@@ -171,12 +171,12 @@ TFloatingForm::TFloatingForm(QWidget* parent)
     // Read when a reader asks; a label with no accessible name of its own would announce
     // every new time as a change of its name.
     lblTime->setAccessibleName(QStringLiteral("Time"));
-    SetAccessibleSpec(lblTime, {.Role = QAccessible::StaticText,
-                                .Name = [this] { return lblTime->text(); },
-                                .Text = [this] { return lblTime->text(); }});
+    SetAccessibleTraits(lblTime, {.Role = QAccessible::StaticText,
+                                  .Name = [this] { return lblTime->text(); },
+                                  .Text = [this] { return lblTime->text(); }});
     setWindowTitle(QStringLiteral("Tickwell"));
-    SetAccessibleSpec(this,
-                      {.Role = QAccessible::Window, .Name = [this] { return windowTitle(); }, .Text = {}});
+    SetAccessibleTraits(this,
+                        {.Role = QAccessible::Window, .Name = [this] { return windowTitle(); }, .Text = {}});
 
     imgGrip = new TSizeGrip(this);
     imgGrip->setObjectName(QStringLiteral("imgGrip"));

@@ -29,12 +29,12 @@ void TMainForm::CreateAccessibility()
 {
     Announcer = std::make_unique<TAnnouncer>(this);
     // The readouts are read when asked: no event per frame.
-    SetAccessibleSpec(lblTime, {.Role = QAccessible::StaticText,
-                                .Name = [this] { return lblTime->text(); },
-                                .Text = [this] { return lblTime->text(); }});
-    SetAccessibleSpec(lblTimeLap, {.Role = QAccessible::StaticText,
-                                   .Name = [this] { return LapPrefix + lblTimeLap->text(); },
-                                   .Text = [this] { return lblTimeLap->text(); }});
+    SetAccessibleTraits(lblTime, {.Role = QAccessible::StaticText,
+                                  .Name = [this] { return lblTime->text(); },
+                                  .Text = [this] { return lblTime->text(); }});
+    SetAccessibleTraits(lblTimeLap, {.Role = QAccessible::StaticText,
+                                     .Name = [this] { return LapPrefix + lblTimeLap->text(); },
+                                     .Text = [this] { return lblTimeLap->text(); }});
     InstallLapsAccessible(LapsList, {.ListName = [] { return LangText(210, QStringLiteral("Laps")); },
                                      .DeleteAction = [this] { return PlainCaption(actDelete); }});
 }

@@ -22,34 +22,34 @@ QAccessibleInterface* MakeRegistered(const QString&, QObject* object)
     return lastMade;
 }
 
-class TSpecAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class TTraitsAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    TSpecAccessible(QWidget* widget, const TAccessibleSpec& spec)
-        : QAccessibleWidget(widget, spec.Role == QAccessible::NoRole ? QAccessible::Client : spec.Role),
-          spec_(spec)
+    TTraitsAccessible(QWidget* widget, const TAccessibleTraits& traits)
+        : QAccessibleWidget(widget, traits.Role == QAccessible::NoRole ? QAccessible::Client : traits.Role),
+          traits_(traits)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && spec_.Name)
-            return spec_.Name();
-        if (t == QAccessible::Value && spec_.Text)
-            return spec_.Text();
+        if (t == QAccessible::Name && traits_.Name)
+            return traits_.Name();
+        if (t == QAccessible::Value && traits_.Text)
+            return traits_.Text();
         return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (spec_.Text)
+        if (traits_.Text)
             s.readOnly = true;
         return s;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TextInterface && spec_.Text)
+        if (type == QAccessible::TextInterface && traits_.Text)
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
@@ -64,12 +64,12 @@ public:
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override
     {
-        const QString all = spec_.Text();
+        const QString all = traits_.Text();
         if (end < 0 || end > all.size())
             end = static_cast<int>(all.size());
         return start < 0 || start >= end ? QString() : all.mid(start, end - start);
     }
-    int characterCount() const override { return static_cast<int>(spec_.Text().size()); }
+    int characterCount() const override { return static_cast<int>(traits_.Text().size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    TAccessibleSpec spec_;
+    TAccessibleTraits traits_;
 };
 
 // A message that is announced: not a widget, and no window lists it as a child, so its
@@ -119,10 +119,10 @@ void SetAccessibleMaker(QObject* object, std::function<QAccessibleInterface*(QOb
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
 
-void SetAccessibleSpec(QWidget* widget, TAccessibleSpec spec)
+void SetAccessibleTraits(QWidget* widget, TAccessibleTraits traits)
 {
-    SetAccessibleMaker(widget, [spec = std::move(spec)](QObject* o) -> QAccessibleInterface* {
-        return new TSpecAccessible(static_cast<QWidget*>(o), spec);
+    SetAccessibleMaker(widget, [traits = std::move(traits)](QObject* o) -> QAccessibleInterface* {
+        return new TTraitsAccessible(static_cast<QWidget*>(o), traits);
     });
 }
 

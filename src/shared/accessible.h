@@ -13,15 +13,15 @@
 class QAccessibleInterface;
 
 // What a widget tells a reader. Unset parts keep what Qt would say.
-struct TAccessibleSpec {
+struct TAccessibleTraits {
     QAccessible::Role Role = QAccessible::NoRole;
     std::function<QString()> Name;
     // The text a reader reads when it asks (read-only); unset: no text interface.
     std::function<QString()> Text;
 };
 
-// From now on the widget is described by spec. Any interface Qt made for it before goes.
-void SetAccessibleSpec(QWidget* widget, TAccessibleSpec spec);
+// From now on the widget is described by traits. Any interface Qt made for it before goes.
+void SetAccessibleTraits(QWidget* widget, TAccessibleTraits traits);
 
 // An object a reader finds below a widget that is no widget itself (a list's row, a message):
 // no children, no text to set; its parent is the widget's interface.
