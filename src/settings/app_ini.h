@@ -51,6 +51,26 @@ public:
     // Writes the pending changes now (nothing when there are none); fails as any write does.
     void WritePending();
 
+    // From here on every write is handed to a thread of the store's own, so its caller never
+    // waits for the disk or for another program's lock: a busy lock is tried again every
+    // BusyRetryMs and reported once it stayed busy BusyPatienceMs; failures reach
+    // HandleBackgroundError on the thread that started the writer (through its event loop).
+    // Reads see every write at once. Writes go out in the order made, each group whole.
+    static constexpr int BusyRetryMs = 250;
+    static constexpr int BusyPatienceMs = 2000;
+    void StartBackgroundWrites();
+    // Ends the writer after the write it is doing; what it could not write yet stays pending,
+    // so the next write (synchronous again, under the lock wait) takes it along, in order.
+    void StopBackgroundWrites();
+    bool BackgroundWrites() const;
+    // Waits at most timeoutMs until the writer has nothing left to do, then hands its results
+    // on at once; true when everything written so far reached the file.
+    bool WaitForWrites(int timeoutMs);
+    // For the group being written (between BeginUpdate and EndUpdate): beforeWrite runs on the
+    // writing thread before the file is replaced, each time it is tried; written runs on the
+    // caller's thread once the file holds the group. Outside a group they go with the next write.
+    void OnGroupWritten(std::function<void()> beforeWrite, std::function<void()> written);
+
     bool ValueExists(const QString& name) const;
     // Removes the name from memory; the file loses it with the next write.
     bool DeleteValue(const QString& name);
