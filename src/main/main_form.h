@@ -441,8 +441,8 @@ private:
     // The journal beside "Data.ini" (core/state_journal.h): every change is appended at once
     // and folded into "Data.ini" by the next save.
     QString JournalPath() const;
-    // The hash of this copy's saved stopwatch as "Data.ini" holds it now.
-    quint64 StoredStateHash(int lapsCount) const;
+    // The hash of this copy's saved stopwatch as "Data.ini" holds it now, its laps' part given.
+    quint64 StoredStateHash(quint64 lapHashSum) const;
     // Replays the journal over what "Data.ini" gave and opens it for appending; the number of
     // records replayed.
     int OpenJournal(quint64 storedHash, TSavedStopwatch& saved);
@@ -505,6 +505,8 @@ private:
     // The laps as this window last handed them to the store (which store, which file): unchanged
     // laps are not written again.
     QList<double> storedLaps_;
+    QList<quint64> storedLapHashes_; // TStateHash::ItemHash of each stored lap's text
+    quint64 storedLapHashSum_ = 0;
     const TAppIni* storedLapsStore_ = nullptr;
     QString storedLapsFile_;
     QTimer* settingsRetry_ = nullptr;

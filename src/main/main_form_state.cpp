@@ -48,9 +48,9 @@ std::array<TStampSettings, 3> StampSettings(const TStopwatch& watch)
              {&watch.StopStamp, &Settings::StopTime, &Settings::StopTimeUtc}}};
 }
 
-// The names of the saved stopwatch in the order they are saved; the journal's hash of a state
-// is the hash of their texts.
-template <typename F> void ForEachStateName(qsizetype laps, F&& f)
+// The names of the saved stopwatch before its laps, in the order they are saved; the journal's
+// hash of a state is the hash of their texts and then of the laps' (TStateHash::AddList).
+template <typename F> void ForEachStateName(F&& f)
 {
     for (const TSettingName* s : {static_cast<const TSettingName*>(&Settings::StartTime),
                                   static_cast<const TSettingName*>(&Settings::StartTimeUtc),
@@ -62,8 +62,6 @@ template <typename F> void ForEachStateName(qsizetype laps, F&& f)
                                   static_cast<const TSettingName*>(&Settings::IsStopped),
                                   static_cast<const TSettingName*>(&Settings::LapsCount)})
         f(s->Name());
-    for (qsizetype i = 0; i < laps; ++i)
-        f(Settings::Lap.Name(static_cast<int>(i)));
 }
 } // namespace
 
@@ -90,23 +88,34 @@ void TMainForm::SaveStopwatchState()
     Settings::IsStopped.Write(AppIni, actStart->isEnabled());
     const qsizetype count = Watch.Laps.size();
     // Laps the store holds already from this window are not written again: a save after a lap
-    // of a long run writes a few values, not all of them.
+    // of a long run writes and hashes a few values, not all of them.
     qsizetype same = 0;
     if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
-        Settings::LapsCount.Read(AppIni) == storedLaps_.size()) {
+        Settings::LapsCount.Read(AppIni) == storedLaps_.size() && storedLapHashes_.size() == storedLaps_.size()) {
         const qsizetype n = std::min(count, storedLaps_.size());
         while (same < n && storedLaps_[same] == Watch.Laps[same])
             ++same;
+    } else {
+        storedLapHashes_.clear();
+        storedLapHashSum_ = 0;
     }
+    for (qsizetype i = same; i < storedLapHashes_.size(); ++i)
+        storedLapHashSum_ -= storedLapHashes_[i];
+    storedLapHashes_.resize(same);
     Settings::LapsCount.Write(AppIni, static_cast<int>(count));
     // Laps beyond the count, left by a longer list, stay: the count bounds every read.
-    for (qsizetype i = same; i < count; ++i)
+    for (qsizetype i = same; i < count; ++i) {
+        const QString name = Settings::Lap.Name(static_cast<int>(i));
         Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
+        storedLapHashes_.append(TStateHash::ItemHash(name, AppIni->ReadString(name, {})));
+        storedLapHashSum_ += storedLapHashes_.last();
+    }
     storedLaps_ = Watch.Laps;
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
     TStateHash hash;
-    ForEachStateName(count, [&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
+    ForEachStateName([&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
+    hash.AddList(storedLapHashSum_);
     FoldJournal(hash.Value());
     // The fold must be on the disk before "Data.ini" may hold its state; both waits belong to
     // the thread that writes the file.
@@ -162,15 +171,16 @@ QString TMainForm::JournalPath() const
     return AppIni->FileName() + (p.isEmpty() ? QString() : QLatin1Char('.') + p) + QStringLiteral(".journal");
 }
 
-quint64 TMainForm::StoredStateHash(int lapsCount) const
+quint64 TMainForm::StoredStateHash(quint64 lapHashSum) const
 {
     TStateHash hash;
-    ForEachStateName(lapsCount, [&](const QString& name) {
-        if (AppIni->ValueExists(name))
-            hash.Add(name, AppIni->ReadString(name, {}));
+    ForEachStateName([&](const QString& name) {
+        if (const std::optional<QString> text = AppIni->ReadText(name))
+            hash.Add(name, *text);
         else
             hash.AddMissing(name);
     });
+    hash.AddList(lapHashSum);
     return hash.Value();
 }
 
@@ -315,14 +325,26 @@ void TMainForm::LoadStopwatchState()
     // values in the file.
     const int count = std::min(Settings::LapsCount.Read(AppIni), AppIni->ValueCount());
     saved.Laps.reserve(count);
-    for (int i = 0; i < count; ++i)
-        saved.Laps.append(Settings::Lap.Read(AppIni, i));
+    storedLapHashes_.clear();
+    storedLapHashes_.reserve(count);
+    storedLapHashSum_ = 0;
+    // Each lap's text is looked up once, for its value and for the hash of the stored state.
+    for (int i = 0; i < count; ++i) {
+        const QString name = Settings::Lap.Name(i);
+        const std::optional<QString> text = AppIni->ReadText(name);
+        double lap = Settings::Lap.Default();
+        if (text)
+            TAppIni::TextToFloat(*text, lap);
+        saved.Laps.append(lap);
+        storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text) : TStateHash::MissingItemHash(name));
+        storedLapHashSum_ += storedLapHashes_.last();
+    }
     storedLaps_ = saved.Laps;
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
 
     // The journal holds what happened since "Data.ini" was last written.
-    const int replayed = OpenJournal(StoredStateHash(count), saved);
+    const int replayed = OpenJournal(StoredStateHash(storedLapHashSum_), saved);
     const bool running = Watch.LoadSaved(saved);
     lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();

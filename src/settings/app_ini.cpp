@@ -562,9 +562,9 @@ bool TAppIni::WaitForWrites(int timeoutMs)
     bool done = false;
     {
         std::unique_lock lock(d->mutex);
-        d->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [&] { return d->queue.empty() && !d->working; });
-        done = d->queue.empty() && !d->working && d->allWritten;
+        const auto written = [&] { return d->queue.empty() && !d->working && d->allWritten; };
+        d->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), written);
+        done = written();
     }
     d->Deliver();
     return done;
@@ -753,6 +753,11 @@ double TAppIni::ReadFloat(const QString& name, double def) const
 QString TAppIni::ReadString(const QString& name, const QString& def) const
 {
     return d->Get(name).value_or(def);
+}
+
+std::optional<QString> TAppIni::ReadText(const QString& name) const
+{
+    return d->Get(name);
 }
 
 void TAppIni::WriteBool(const QString& name, bool value)

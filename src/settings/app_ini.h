@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A window's place as stored: the frame's position with the client's size (the frame is not
 // known before a window is shown, so the size that comes back must be the one resize()
@@ -63,8 +64,8 @@ public:
     // so the next write (synchronous again, under the lock wait) takes it along, in order.
     void StopBackgroundWrites();
     bool BackgroundWrites() const;
-    // Waits at most timeoutMs until the writer has nothing left to do, then hands its results
-    // on at once; true when everything written so far reached the file.
+    // Waits at most timeoutMs until everything written so far reached the file (or failed for
+    // good), then hands the writer's results on at once; true when it all reached the file.
     bool WaitForWrites(int timeoutMs);
     // For the group being written (between BeginUpdate and EndUpdate): beforeWrite runs on the
     // writing thread before the file is replaced, each time it is tried; written runs on the
@@ -81,6 +82,8 @@ public:
     int ReadInteger(const QString& name, int defaultValue) const;
     double ReadFloat(const QString& name, double defaultValue) const;
     QString ReadString(const QString& name, const QString& defaultValue) const;
+    // The text as stored; none when the name is not.
+    std::optional<QString> ReadText(const QString& name) const;
     // Each write reaches the file before it returns (unless inside BeginUpdate/EndUpdate);
     // a failure throws EFileError, and the value stays pending for the next write.
     void WriteBool(const QString& name, bool value);
