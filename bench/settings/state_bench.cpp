@@ -1,8 +1,11 @@
-// The saved stopwatch with 10^4, 10^5 and 10^6 laps on a real "Data.ini": one save (the whole
-// state as one merged, atomic file write) and one load (opening the file and reading the state
-// back into the real main window, offscreen, its journal replayed). The counter "writes" is file
-// writes per save; "peak_MB" the process's peak resident memory so far (run one size per
-// process, --benchmark_filter=.../1000000, for that size's own peak).
+// The saved stopwatch with 10^4, 10^5 and 10^6 laps on a real "Data.ini": one save after a lap
+// (the whole state as one merged, atomic file write) and one load (opening the file and reading
+// the state back into the real main window, offscreen, its journal replayed). BM_SaveState
+// writes on the caller's thread; BM_SaveStateWindow with the store's writer on, as the program
+// runs, timing only what the window's thread spends (the write itself waits outside the timing;
+// "writer_ms" is how long that took). The counter "writes" is file writes per save; "peak_MB" the
+// process's peak resident memory so far (run one size per process,
+// --benchmark_filter=.../1000000/, for that size's own peak).
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
@@ -10,6 +13,7 @@
 #include "support/main_form_access.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -56,13 +60,45 @@ void BM_SaveState(benchmark::State& state)
 {
     TFixture f(static_cast<int>(state.range(0)));
     const quint64 before = f.ini.FileWrites();
-    for (auto _ : state)
+    for (auto _ : state) {
+        f.clock.AdvanceMs(1234);
+        Access(*f.form).Watch().AddLap();
         Access(*f.form).SaveStopwatchState();
+    }
     state.counters["writes"] =
         static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = PeakMb();
 }
 BENCHMARK(BM_SaveState)
+    ->ArgName("laps")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_SaveStateWindow(benchmark::State& state)
+{
+    TFixture f(static_cast<int>(state.range(0)));
+    f.ini.StartBackgroundWrites();
+    double writerMs = 0;
+    for (auto _ : state) {
+        f.clock.AdvanceMs(1234);
+        Access(*f.form).Watch().AddLap();
+        Access(*f.form).SaveStopwatchState();
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!f.ini.WaitForWrites(60000))
+            state.SkipWithError("the writer did not write");
+        writerMs += static_cast<double>(t.elapsed());
+        state.ResumeTiming();
+    }
+    state.counters["writer_ms"] = writerMs / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = PeakMb();
+    f.ini.StopBackgroundWrites();
+}
+BENCHMARK(BM_SaveStateWindow)
     ->ArgName("laps")
     ->Arg(10000)
     ->Arg(100000)
