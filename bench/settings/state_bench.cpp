@@ -47,6 +47,8 @@ struct TFixture {
             Access(*form).Watch().AddLap();
         }
         Access(*form).actStopExecute();
+        // As after a start: the store holds the laps already.
+        Access(*form).SaveStopwatchState();
     }
     ~TFixture()
     {
@@ -110,7 +112,6 @@ void BM_LoadState(benchmark::State& state)
 {
     const int laps = static_cast<int>(state.range(0));
     TFixture f(laps);
-    Access(*f.form).SaveStopwatchState();
     for (auto _ : state) {
         TAppIni reopened; // what a new start reads: the file, then the state
         reopened.SetFileName(f.path);

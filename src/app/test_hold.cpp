@@ -69,8 +69,8 @@ protected:
                 longestUs_ = std::max(longestUs_, gap);
                 gaps_.push_back(gap);
                 if (gap > ReportUs) {
-                    std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld\n", static_cast<double>(gap) / 1000.0,
-                                 static_cast<long long>(WallUs()));
+                    std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld\n",
+                                 static_cast<double>(gap) / 1000.0, static_cast<long long>(WallUs()));
                     std::fflush(stderr);
                 }
             }

@@ -91,7 +91,8 @@ void TMainForm::SaveStopwatchState()
     // of a long run writes and hashes a few values, not all of them.
     qsizetype same = 0;
     if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
-        Settings::LapsCount.Read(AppIni) == storedLaps_.size() && storedLapHashes_.size() == storedLaps_.size()) {
+        Settings::LapsCount.Read(AppIni) == storedLaps_.size() &&
+        storedLapHashes_.size() == storedLaps_.size()) {
         const qsizetype n = std::min(count, storedLaps_.size());
         while (same < n && storedLaps_[same] == Watch.Laps[same])
             ++same;
@@ -122,12 +123,11 @@ void TMainForm::SaveStopwatchState()
     std::function<void()> flushJournal;
     if (std::shared_ptr<TJournalFile> journal = journal_)
         flushJournal = [journal] { journal->Flush(JournalWaitMs); };
-    AppIni->OnGroupWritten(std::move(flushJournal),
-                           [self = QPointer<TMainForm>(this), journal = journal_, mark = journalAppends_,
-                            stateHash = hash.Value()] {
-                               if (self)
-                                   self->StateWritten(journal, mark, stateHash);
-                           });
+    AppIni->OnGroupWritten(std::move(flushJournal), [self = QPointer<TMainForm>(this), journal = journal_,
+                                                     mark = journalAppends_, stateHash = hash.Value()] {
+        if (self)
+            self->StateWritten(journal, mark, stateHash);
+    });
 }
 
 void TMainForm::StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark, quint64 stateHash)
@@ -272,8 +272,7 @@ QString TMainForm::LossAfterFailedSave() const
     const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(oldest))
                               .toLocalTime()
                               .toString(QStringLiteral("HH:mm:ss"));
-    return (laps ? QStringLiteral("laps since %1 are lost")
-                         : QStringLiteral("changes since %1 are lost"))
+    return (laps ? QStringLiteral("laps since %1 are lost") : QStringLiteral("changes since %1 are lost"))
         .arg(since);
 }
 

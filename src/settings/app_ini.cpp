@@ -9,25 +9,25 @@
 
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 #include <QMetaObject>
 #include <QObject>
 #include <QScopeGuard>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QtDebug>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 #include <vector>
-#include <cmath>
-#include <limits>
-#include <optional>
 
 TAppIni* AppIni = nullptr;
 
@@ -108,8 +108,9 @@ struct TAppIni::Impl {
     void Note(const QString& name, std::optional<QString> value)
     {
         if (writerOn) {
-            overlay.insert(Key(name), TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt,
-                                               handedSeq + 1});
+            overlay.insert(
+                Key(name),
+                TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt, handedSeq + 1});
         } else if (value) {
             doc.SetValue(MainSection, name, *value);
         } else {
@@ -362,7 +363,8 @@ struct TAppIni::Impl {
         if (deliveryPosted || !receiver)
             return;
         deliveryPosted = true;
-        QMetaObject::invokeMethod(receiver.get(), [this] { Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver.get(), [this] { Deliver(); }, Qt::QueuedConnection);
     }
     // On the owner's thread: what the writer did since the last delivery.
     void Deliver()

@@ -19,8 +19,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -422,9 +422,11 @@ TEST(ExactUnderX, AHeldLockNeverHoldsTheWindow)
             err.section(QStringLiteral(" median gap "), 1).section(QLatin1Char(' '), 0, 0).toDouble(&read);
         ASSERT_TRUE(read && FrameMs > 0) << err.toStdString();
         const double gap = LongestFrameGap(err, heldFromUs, heldToUs);
-        EXPECT_LE(gap, FrameMs + LateMs) << "a frame came " << gap - FrameMs << " ms late\n" << err.toStdString();
-        std::printf("round %d: frames every %.1f ms; longest gap over 50 ms while the lock was held: %.1f ms\n",
-                    round, FrameMs, gap);
+        EXPECT_LE(gap, FrameMs + LateMs) << "a frame came " << gap - FrameMs << " ms late\n"
+                                         << err.toStdString();
+        std::printf(
+            "round %d: frames every %.1f ms; longest gap over 50 ms while the lock was held: %.1f ms\n",
+            round, FrameMs, gap);
 
         TAppIni saved;
         saved.SetFileName(data);
@@ -436,9 +438,10 @@ TEST(ExactUnderX, AHeldLockNeverHoldsTheWindow)
         EXPECT_LE(startUs, start.second + SlackUs);
         for (int i = 0; i < Laps; ++i) {
             // A lap is stored as the time since the start.
-            const qint64 at = startUs + std::llround(saved.ReadFloat(QStringLiteral("Lap%1").arg(i), 0) * MsPerDay * 1000);
-            EXPECT_GE(at, sent[i].first - SlackUs) << "lap " << i << " is " << (sent[i].first - at) / 1000.0
-                                                   << " ms before its key";
+            const qint64 at =
+                startUs + std::llround(saved.ReadFloat(QStringLiteral("Lap%1").arg(i), 0) * MsPerDay * 1000);
+            EXPECT_GE(at, sent[i].first - SlackUs)
+                << "lap " << i << " is " << (sent[i].first - at) / 1000.0 << " ms before its key";
             EXPECT_LE(at, sent[i].second + SlackUs)
                 << "lap " << i << " is " << (at - sent[i].second) / 1000.0 << " ms after its key";
         }

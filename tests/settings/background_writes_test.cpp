@@ -25,7 +25,8 @@ struct BackgroundWrites : ::testing::Test {
     void SetUp() override
     {
         ini.SetFileName(path);
-        SetBackgroundErrorHandler([this](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+        SetBackgroundErrorHandler(
+            [this](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
         ini.StartBackgroundWrites();
     }
     void TearDown() override { SetBackgroundErrorHandler(nullptr); }
@@ -126,7 +127,8 @@ TEST_F(BackgroundWrites, AGroupsHooksRunBeforeTheFileHoldsItAndAfterOnTheOwnersT
         ini.WriteInteger(QStringLiteral("A"), 4);
         ini.OnGroupWritten([&] { storedBefore = Stored(QStringLiteral("A")); },
                            [&] {
-                               writtenOnOwner = QThread::currentThread() == QCoreApplication::instance()->thread();
+                               writtenOnOwner =
+                                   QThread::currentThread() == QCoreApplication::instance()->thread();
                                storedAfter = Stored(QStringLiteral("A"));
                            });
     }
