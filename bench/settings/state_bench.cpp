@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -111,18 +112,43 @@ BENCHMARK(BM_SaveStateWindow)
 void BM_LoadState(benchmark::State& state)
 {
     const int laps = static_cast<int>(state.range(0));
-    TFixture f(laps);
+    // The file is written here line by line, so the process's peak is the load's own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no file");
+            return;
+        }
+        file.write("\xEF\xBB\xBF[Main]\r\nIsClear=0\r\nIsStopped=1\r\n");
+        file.write(QByteArray("LapsCount=") + QByteArray::number(laps) + "\r\n");
+        for (int i = 0; i < laps; ++i)
+            file.write("Lap" + QByteArray::number(i) + '=' +
+                       TAppIni::FloatToText((i + 1) * 1.234 / 86400).toLatin1() + "\r\n");
+        file.write("\r\n");
+    }
+    TFakeClock clock;
+    TNullSoundService sound;
+    SetSoundService(&sound);
+    TAppIni empty;
+    AppIni = &empty;
+    auto form = std::make_unique<TMainForm>(clock);
+    form->ApplySettings();
     for (auto _ : state) {
         TAppIni reopened; // what a new start reads: the file, then the state
-        reopened.SetFileName(f.path);
+        reopened.SetFileName(path);
         AppIni = &reopened;
-        Access(*f.form).Watch().Laps.clear();
-        Access(*f.form).LoadStopwatchState();
-        AppIni = &f.ini;
-        if (Access(*f.form).Watch().Laps.size() != laps)
+        Access(*form).Watch().Laps.clear();
+        Access(*form).LoadStopwatchState();
+        if (Access(*form).Watch().Laps.size() != laps)
             state.SkipWithError("laps lost");
+        AppIni = &empty;
     }
     state.counters["peak_MB"] = PeakMb();
+    form.reset();
+    AppIni = nullptr;
+    SetSoundService(nullptr);
 }
 BENCHMARK(BM_LoadState)
     ->ArgName("laps")

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -93,8 +94,10 @@ void TMainForm::SaveStopwatchState()
     if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
         Settings::LapsCount.Read(AppIni) == storedLaps_.size() &&
         storedLapHashes_.size() == storedLaps_.size()) {
+        // Bit for bit: -0 and 0 are stored as different texts.
         const qsizetype n = std::min(count, storedLaps_.size());
-        while (same < n && storedLaps_[same] == Watch.Laps[same])
+        while (same < n &&
+               std::bit_cast<quint64>(storedLaps_[same]) == std::bit_cast<quint64>(Watch.Laps[same]))
             ++same;
     } else {
         storedLapHashes_.clear();
@@ -111,7 +114,10 @@ void TMainForm::SaveStopwatchState()
         storedLapHashes_.append(TStateHash::ItemHash(name, AppIni->ReadString(name, {})));
         storedLapHashSum_ += storedLapHashes_.last();
     }
-    storedLaps_ = Watch.Laps;
+    // A list of its own, grown in place: sharing the watch's would copy all of them at its next lap.
+    storedLaps_.resize(same);
+    for (qsizetype i = same; i < count; ++i)
+        storedLaps_.append(Watch.Laps[i]);
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
     TStateHash hash;
@@ -338,7 +344,7 @@ void TMainForm::LoadStopwatchState()
         storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text) : TStateHash::MissingItemHash(name));
         storedLapHashSum_ += storedLapHashes_.last();
     }
-    storedLaps_ = saved.Laps;
+    storedLaps_ = QList<double>(saved.Laps.cbegin(), saved.Laps.cend()); // not shared, as above
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
 

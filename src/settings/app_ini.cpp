@@ -211,8 +211,11 @@ struct TAppIni::Impl {
     void Flush()
     {
         if (fileName.isEmpty()) {
+            // Values in memory only: nothing is ever unwritten, and the writer has nothing to do.
             THooks written = std::move(groupWritten);
-            ForgetChanges();
+            changes.clear();
+            groupBefore.clear();
+            groupWritten.clear();
             for (const auto& f : written)
                 f();
             return;
