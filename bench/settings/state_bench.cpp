@@ -59,6 +59,12 @@ struct TFixture {
     }
 };
 
+// 10^4, 10^5 and 10^6 laps, three rounds each.
+void LapCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("laps")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 void BM_SaveState(benchmark::State& state)
 {
     TFixture f(static_cast<int>(state.range(0)));
@@ -72,13 +78,7 @@ void BM_SaveState(benchmark::State& state)
         static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = PeakMb();
 }
-BENCHMARK(BM_SaveState)
-    ->ArgName("laps")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SaveState)->Apply(LapCounts);
 
 void BM_SaveStateWindow(benchmark::State& state)
 {
@@ -101,13 +101,7 @@ void BM_SaveStateWindow(benchmark::State& state)
     state.counters["peak_MB"] = PeakMb();
     f.ini.StopBackgroundWrites();
 }
-BENCHMARK(BM_SaveStateWindow)
-    ->ArgName("laps")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SaveStateWindow)->Apply(LapCounts);
 
 void BM_LoadState(benchmark::State& state)
 {
@@ -150,13 +144,7 @@ void BM_LoadState(benchmark::State& state)
     AppIni = nullptr;
     SetSoundService(nullptr);
 }
-BENCHMARK(BM_LoadState)
-    ->ArgName("laps")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_LoadState)->Apply(LapCounts);
 
 void BM_WriteOneValueInto10000(benchmark::State& state)
 {
