@@ -112,7 +112,6 @@ BENCHMARK(BM_DisplayUpdateWithLaps)
     ->Args({0, 0})
     ->Args({100000, 0})
     ->Args({100000, 1})
-    ->Args({1000000, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // One lap on top of N laps: the statistics, the marks and (second argument) the chart's bars
@@ -134,11 +133,7 @@ void BM_LapWithLaps(benchmark::State& state)
     }
     Access(*form).actStopExecute();
 }
-BENCHMARK(BM_LapWithLaps)
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Args({1000000, 0})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapWithLaps)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
 
 // Scrolling a list of 100 000 laps by one page, painted.
 void BM_ScrollLaps(benchmark::State& state)

@@ -162,12 +162,11 @@ int RunProgram(int argc, char** argv)
                 if (QWidget* box = QApplication::activeModalWidget())
                     box->close();
             });
-            // From here on no save keeps the window's thread waiting for the disk or a lock (the
-            // settings step's own writes included); the window's final save takes the writer's
-            // work back.
+            form.ApplySettings();
+            // From here on no save keeps the window's thread waiting for the disk or a lock;
+            // the window's final save takes the writer's work back.
             if (AppIni)
                 AppIni->StartBackgroundWrites();
-            form.ApplySettings();
             // 7. The launch's commands, obeyed once the loop runs, in posting order.
             PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
             // 8. The loop; the window shows as it starts.
