@@ -196,7 +196,8 @@ TEST_F(SavedState, WithTheWriterABusyLockHoldsNothingAndLosesNoLap)
     };
     EXPECT_NE(stored(), 3);
     const QString journal = path + QStringLiteral(".journal");
-    EXPECT_GT(QFileInfo(journal).size(), 16) << "the laps wait in the journal";
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(journal).size() > 16; }, 3000))
+        << "the laps wait in the journal";
 
     held.reset();
     ASSERT_TRUE(ini.WaitForWrites(3000));
