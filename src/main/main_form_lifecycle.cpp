@@ -12,6 +12,7 @@
 #include "platform/file_store.h"
 #include "platform/journal_file.h"
 #include "settings/settings_schema.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/window_placement.h"
 
@@ -229,7 +230,8 @@ void TMainForm::tmrLazySaveSettingsTimer()
         if (Terminating) {
             const auto* file = dynamic_cast<const EFileError*>(&e);
             aeMainException(std::runtime_error(
-                QStringLiteral(" The window's place and options could not be saved (%1).")
+                (QLatin1Char(' ') +
+                 LangText(215, QStringLiteral("The window's place and options could not be saved (%1).")))
                     .arg(file && !file->Reason().isEmpty() ? file->Reason()
                                                            : QString::fromUtf8(e.what()).trimmed())
                     .toStdString()));
