@@ -11,6 +11,7 @@
 
 #include "core/state_journal.h"
 #include "main/state_save_schedule.h"
+#include "main/user_message.h"
 #include "platform/data_folder.h"
 #include "platform/file_store.h"
 #include "platform/journal_file.h"
@@ -232,9 +233,7 @@ void TMainForm::FinalSave()
     try {
         SaveStopwatchState();
     } catch (const std::exception& e) {
-        const auto* file = dynamic_cast<const EFileError*>(&e);
-        const QString reason =
-            file && !file->Reason().isEmpty() ? file->Reason() : QString::fromUtf8(e.what()).trimmed();
+        const QString reason = UserReason(e);
         // What the journal holds is not lost: the next start replays it.
         const QString cost =
             journal_ && journal_->Flush(JournalWaitMs)
@@ -288,8 +287,8 @@ void TMainForm::LoadStopwatchState()
         return;
     // A "Data.ini" that could not be read at all (a folder or a pipe in its place) is said
     // once; the stopwatch starts clear and works on.
-    if (!AppIni->LoadError().isEmpty())
-        HandleBackgroundError(std::runtime_error(AppIni->LoadError().toStdString()));
+    if (const EFileError* failure = AppIni->LoadFailure())
+        HandleBackgroundError(*failure);
     TellLeftBehindState();
     auto stamp = [](const TSetting<double>& local, const TSetting<double>& utc) {
         return TSavedStamp{local.Read(AppIni), utc.Read(AppIni)};

@@ -18,9 +18,9 @@ struct TCarryCase {
     const char* fallbackState;
     bool markedFromProgram;
     bool fallbackOlder;
-    TLeftBehind carry;            // CarryLeftBehindState's answer
-    const char* fallbackAfter;    // what the data folder's "Data.ini" holds then
-    bool returns;                 // whether ReturnCarriedState brings the data folder's back
+    TLeftBehind carry;         // CarryLeftBehindState's answer
+    const char* fallbackAfter; // what the data folder's "Data.ini" holds then
+    bool returns;              // whether ReturnCarriedState brings the data folder's back
 };
 
 void PrintTo(const TCarryCase& c, std::ostream* os)
@@ -48,7 +48,8 @@ protected:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         if (*c.besideState) {
             WriteBytes(program + QStringLiteral("Data.ini"), c.besideState);
-            WriteBytes(program + QStringLiteral("Data.ini.journal"), QByteArray("journal of ") + c.besideState);
+            WriteBytes(program + QStringLiteral("Data.ini.journal"),
+                       QByteArray("journal of ") + c.besideState);
             SetModified(program + QStringLiteral("Data.ini"), now.addSecs(c.fallbackOlder ? 0 : -60));
         }
         if (*c.fallbackState) {
@@ -80,20 +81,23 @@ TEST_P(Carry, ComesBackOnlyWhenTheDataFoldersStateIsNewerAndFromThere)
     const TCarryCase& c = GetParam();
     const QByteArray fallbackBefore = ReadBytes(fallback + QStringLiteral("Data.ini"));
     EXPECT_EQ(ReturnCarriedState(program, fallback), c.returns);
-    EXPECT_EQ(ReadBytes(program + QStringLiteral("Data.ini")), c.returns ? fallbackBefore : QByteArray(c.besideState));
+    EXPECT_EQ(ReadBytes(program + QStringLiteral("Data.ini")),
+              c.returns ? fallbackBefore : QByteArray(c.besideState));
     EXPECT_EQ(ReadBytes(fallback + QStringLiteral("Data.ini")), fallbackBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, Carry,
-    ::testing::Values(
-        TCarryCase{"into_an_empty_data_folder", "beside", "", false, false, TLeftBehind::Carried, "beside", false},
-        TCarryCase{"nothing_beside", "", "own", false, false, TLeftBehind::None, "own", false},
-        TCarryCase{"another_state_there", "beside", "other", false, true, TLeftBehind::OtherKept, "other", false},
-        TCarryCase{"ours_and_newer_there", "beside", "carried", true, false, TLeftBehind::None, "carried", true},
-        TCarryCase{"ours_and_older_there", "beside", "carried", true, true, TLeftBehind::Carried, "beside",
-                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, Carry,
+                         ::testing::Values(TCarryCase{"into_an_empty_data_folder", "beside", "", false, false,
+                                                      TLeftBehind::Carried, "beside", false},
+                                           TCarryCase{"nothing_beside", "", "own", false, false,
+                                                      TLeftBehind::None, "own", false},
+                                           TCarryCase{"another_state_there", "beside", "other", false, true,
+                                                      TLeftBehind::OtherKept, "other", false},
+                                           TCarryCase{"ours_and_newer_there", "beside", "carried", true,
+                                                      false, TLeftBehind::None, "carried", true},
+                                           TCarryCase{"ours_and_older_there", "beside", "carried", true, true,
+                                                      TLeftBehind::Carried, "beside", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarryFolder, ThatCannotBeWrittenLeavesTheStateWhereItIs)
 {
