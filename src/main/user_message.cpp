@@ -29,37 +29,34 @@ const EFileError* WordedFileError(const std::exception& error)
 
 QString UserMessage(const std::exception& error)
 {
+    struct TStepText {
+        TFileStep step;
+        int id;
+        const char* english; // "%1" the file, "%2" the cause
+    };
+    static constexpr TStepText StepTexts[] = {
+        {TFileStep::Lock, 221, "Cannot lock \"%1\": %2"},
+        {TFileStep::Read, 223, "Cannot read file \"%1\": %2"},
+        {TFileStep::Write, 224, "Cannot write file \"%1\": %2"},
+        {TFileStep::Create, 225, "Cannot create file \"%1\": %2"},
+        {TFileStep::Replace, 226, "Cannot replace file \"%1\": %2"},
+    };
     const EFileError* file = WordedFileError(error);
     if (!file)
         return QString::fromUtf8(error.what());
     const TFileFailure& f = file->Failure();
-    QString text;
-    switch (f.Step) {
-    case TFileStep::Busy:
-        return QLatin1Char(' ') + LangText(222, QStringLiteral("Cannot save \"%1\": another program keeps it "
-                                                               "locked. The values are kept and saved once it "
-                                                               "lets go."))
-                                      .arg(f.Path);
-    case TFileStep::Lock:
-        text = LangText(221, QStringLiteral("Cannot lock \"%1\": %2"));
-        break;
-    case TFileStep::Read:
-        text = LangText(223, QStringLiteral("Cannot read file \"%1\": %2"));
-        break;
-    case TFileStep::Write:
-        text = LangText(224, QStringLiteral("Cannot write file \"%1\": %2"));
-        break;
-    case TFileStep::Create:
-        text = LangText(225, QStringLiteral("Cannot create file \"%1\": %2"));
-        break;
-    case TFileStep::Replace:
-        text = LangText(226, QStringLiteral("Cannot replace file \"%1\": %2"));
-        break;
-    case TFileStep::Other:
-        break;
-    }
-    // One pass, so a "%" in the path or the reason stays as it is.
-    return QLatin1Char(' ') + text.arg(f.Path, CauseText(*file));
+    if (f.Step == TFileStep::Busy)
+        return QLatin1Char(' ') +
+               LangText(222, QStringLiteral("Cannot save \"%1\": another program keeps it "
+                                            "locked. The values are kept and saved once it "
+                                            "lets go."))
+                   .arg(f.Path);
+    for (const TStepText& t : StepTexts)
+        if (t.step == f.Step)
+            // One pass, so a "%" in the path or the cause stays as it is.
+            return QLatin1Char(' ') +
+                   LangText(t.id, QString::fromUtf8(t.english)).arg(f.Path, CauseText(*file));
+    return QString::fromUtf8(error.what());
 }
 
 QString UserReason(const std::exception& error)

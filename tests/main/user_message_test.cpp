@@ -61,16 +61,17 @@ TEST_P(FileFailureInGerman, SaysWhatFailedAndWhy)
 INSTANTIATE_TEST_SUITE_P(
     Store, FileFailureInGerman,
     ::testing::Values(
-        TFailureCase{"lock_held_by_another",
-                     [](const QString& folder) {
-                         const QString lock = folder + QStringLiteral("/Data.ini.lock");
-                         TFileLock held(lock, 0);
-                         TFileLock second(lock, 0); // its own open file: flock makes it wait
-                         return lock;
-                     },
-                     "„%1“ kann nicht gespeichert werden: Ein anderes Programm hält die Datei gesperrt. Die Werte "
-                     "bleiben erhalten und werden gespeichert, sobald es sie freigibt.",
-                     "ein anderes Programm hält sie gesperrt"},
+        TFailureCase{
+            "lock_held_by_another",
+            [](const QString& folder) {
+                const QString lock = folder + QStringLiteral("/Data.ini.lock");
+                TFileLock held(lock, 0);
+                TFileLock second(lock, 0); // its own open file: flock makes it wait
+                return lock;
+            },
+            "„%1“ kann nicht gespeichert werden: Ein anderes Programm hält die Datei gesperrt. Die Werte "
+            "bleiben erhalten und werden gespeichert, sobald es sie freigibt.",
+            "ein anderes Programm hält sie gesperrt"},
         TFailureCase{"pipe_in_the_files_place",
                      [](const QString& folder) {
                          const QString pipe = folder + QStringLiteral("/Data.ini");
