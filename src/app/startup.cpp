@@ -136,7 +136,7 @@ int RunProgram(int argc, char** argv)
         if (toggle)
             StartupFlags.Start = true;
         if (!WindowsKnowTheirPosition()) {
-            std::fprintf(stderr, "tickwell: %s\n", qPrintable(WaylandPlacementNote()));
+            std::fprintf(stderr, "tickwell: %s\n", qPrintable(LangText(230, WaylandPlacementNote())));
             WriteLog(WaylandPlacementNote());
         }
 

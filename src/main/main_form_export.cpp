@@ -342,8 +342,8 @@ void TMainForm::WriteHtmlPage()
     const QDateTime now = QDateTime::currentDateTime();
     page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                      LongTimeText(locale, now.time());
-    // NoticeText is filled by the shared constants' start-up; a window without it still dates.
-    page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
+    // Worded now: NoticeText was made at start-up, before any language was loaded.
+    page.notice = BuildNoticeText(QDate::currentDate().year());
     page.siteUrl = ProductSiteUrl();
     page.statistics = LapStatsText();
     page.chartSvg = BuildLapChartSvg(
