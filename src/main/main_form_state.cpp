@@ -157,10 +157,9 @@ int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
     const bool belongs = journal.Valid && (replayed > 0 || journal.BaseHash == storedHash);
     journal_ = std::make_unique<TJournalFile>(
         path, EncodeJournalHeader(storedHash), belongs ? journal.ValidBytes : 0,
-        [this](const QString& error) {
+        [this](const EFileError& error) {
             QMetaObject::invokeMethod(
-                this, [this, error] { ReportSaveError(std::runtime_error(error.toStdString())); },
-                Qt::QueuedConnection);
+                this, [this, error] { ReportSaveError(error); }, Qt::QueuedConnection);
         });
     pendingFold_ = 0;
     return replayed;

@@ -36,6 +36,7 @@ QString UserMessage(const std::exception& error)
     };
     static constexpr TStepText StepTexts[] = {
         {TFileStep::Lock, 221, "Cannot lock \"%1\": %2"},
+        {TFileStep::Open, 233, "Cannot open file \"%1\": %2"},
         {TFileStep::Read, 223, "Cannot read file \"%1\": %2"},
         {TFileStep::Write, 224, "Cannot write file \"%1\": %2"},
         {TFileStep::Create, 225, "Cannot create file \"%1\": %2"},

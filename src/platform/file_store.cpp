@@ -24,6 +24,8 @@ QString StepText(TFileStep step)
     switch (step) {
     case TFileStep::Lock:
         return QStringLiteral("Cannot lock");
+    case TFileStep::Open:
+        return QStringLiteral("Cannot open file");
     case TFileStep::Read:
         return QStringLiteral("Cannot read file");
     case TFileStep::Write:
@@ -37,16 +39,22 @@ QString StepText(TFileStep step)
     }
 }
 
+EFileError FileError(TFileStep step, const QString& path, const QString& reason,
+                     TFileCause cause = TFileCause::System, qint64 limitMb = 0)
+{
+    return EFileError(QStringLiteral(" %1 %2: %3").arg(StepText(step), Shown(path), reason), reason,
+                      {step, path, cause, limitMb});
+}
+
 [[noreturn]] void FailWith(TFileStep step, const QString& path, const QString& reason,
                            TFileCause cause = TFileCause::System, qint64 limitMb = 0)
 {
-    throw EFileError(QStringLiteral(" %1 %2: %3").arg(StepText(step), Shown(path), reason), reason,
-                     {step, path, cause, limitMb});
+    throw FileError(step, path, reason, cause, limitMb);
 }
 
 [[noreturn]] void Fail(TFileStep step, const QString& path, int error)
 {
-    FailWith(step, path, QString::fromLocal8Bit(std::strerror(error)));
+    throw MakeFileError(step, path, error);
 }
 
 // A folder is named by the system's words; anything else is not a stored file.
@@ -133,6 +141,11 @@ public:
     int fd;
 };
 } // namespace
+
+EFileError MakeFileError(TFileStep step, const QString& path, int error)
+{
+    return FileError(step, path, QString::fromLocal8Bit(std::strerror(error)));
+}
 
 TFileLock::TFileLock(const QString& lockPath, int waitMs)
 {

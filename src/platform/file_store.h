@@ -6,7 +6,7 @@
 
 // What failed, for callers that word the message in the user's language: the step, the file,
 // and whether the cause is the system's own words (errno) or one of ours.
-enum class TFileStep { Other, Lock, Busy, Read, Write, Create, Replace };
+enum class TFileStep { Other, Lock, Busy, Open, Read, Write, Create, Replace };
 enum class TFileCause { System, Busy, NotRegular, TooLarge };
 struct TFileFailure {
     TFileStep Step = TFileStep::Other;
@@ -33,6 +33,9 @@ private:
     QString reason_;
     TFileFailure failure_;
 };
+
+// The error of a step on path that failed with the system's errno, worded as every file error.
+EFileError MakeFileError(TFileStep step, const QString& path, int error);
 
 // Another process kept the lock for the whole wait. Nothing was read or written.
 class ELockBusy : public EFileError {
