@@ -66,6 +66,7 @@ struct TAppIni::Impl {
     TIniDocument doc;
     mutable std::shared_mutex docLock;
     QString loadError;
+    std::optional<EFileError> loadFailure;
     QString documentsFolder, soundsFolder, tempFolder;
 
     // --- the owner's thread
@@ -439,6 +440,7 @@ struct TAppIni::Impl {
         QByteArray bytes;
         docBytes.clear();
         loadError.clear();
+        loadFailure.reset();
         bool read = false;
         try {
             if (!ReadWholeFile(fileName, bytes))
@@ -473,6 +475,7 @@ struct TAppIni::Impl {
                 doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
             } else {
                 loadError = QString::fromUtf8(e.what());
+                loadFailure = e;
             }
         }
     }
@@ -500,6 +503,7 @@ void TAppIni::SetFileName(const QString& fileName)
     d->doc = TIniDocument();
     d->docBytes.clear();
     d->loadError.clear();
+    d->loadFailure.reset();
     d->ForgetChanges();
     // An empty name would select the per-user registry store on the system this design came
     // from; that backend is not provided here, so the values then live in memory only.
@@ -516,6 +520,11 @@ QString TAppIni::FileName() const
 QString TAppIni::LoadError() const
 {
     return d->loadError;
+}
+
+const EFileError* TAppIni::LoadFailure() const
+{
+    return d->loadFailure ? &*d->loadFailure : nullptr;
 }
 
 void TAppIni::SetLockWait(int ms)
