@@ -25,6 +25,10 @@
 namespace {
 std::unique_ptr<TXvfbDisplay> xServer;
 
+// weston's output (its --width and --height) at the X screen's top left, and a point beside it.
+const QSize westonOutput(1200, 760);
+const QPoint outsideWeston(1250, 790);
+
 // weston in the X server's window, with its own runtime folder and Wayland socket; its XWayland
 // display starts when the first X client connects.
 class TWeston {
@@ -39,7 +43,8 @@ public:
         weston_.setProcessChannelMode(QProcess::MergedChannels);
         weston_.start(QStringLiteral("weston"),
                       {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--xwayland"),
-                       QStringLiteral("--width=1200"), QStringLiteral("--height=760"),
+                       QStringLiteral("--width=%1").arg(westonOutput.width()),
+                       QStringLiteral("--height=%1").arg(westonOutput.height()),
                        QStringLiteral("--socket=wayland-test"), QStringLiteral("--idle-time=0")});
         if (!weston_.waitForStarted(5000))
             return;
@@ -107,6 +112,12 @@ std::optional<QRect> FloatingFace()
 void Drag(QPoint from, QPoint to)
 {
     auto xdo = [](const QStringList& arguments) { xServer->XdoTool(arguments); };
+    // weston's X backend moves its pointer by the X pointer's steps and takes a position only
+    // when the pointer enters its window, so its pointer drifts from the X one (held at the
+    // output's edges): leave the window first (weston's output is smaller than the X screen).
+    xdo({QStringLiteral("mousemove"), QString::number(outsideWeston.x()),
+         QString::number(outsideWeston.y())});
+    QThread::msleep(150);
     // The compositor gives the pointer to the surface under it on motion: arrive by a move.
     xdo({QStringLiteral("mousemove"), QString::number(from.x() - 20), QString::number(from.y() - 10)});
     QThread::msleep(150);
@@ -174,47 +185,39 @@ void UnderWeston::RunRound(int round)
     ASSERT_TRUE(WaitUntil([&] { return (face = FloatingFace()).has_value(); }, 15000))
         << "no floating window on the screen; " << runner.StandardError().toStdString();
 
-    // Dragged by its face through the compositor's pointer, it follows. (Under weston's
-    // XWayland the compositor does not yet take the drag the program hands it: only the
-    // native case drags.)
-    if (!GetParam().native) {
-        EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
-        TAppIni ini;
-        ini.SetFileName(dataFile);
-        EXPECT_GT(ini.ReadInteger(QStringLiteral("TMainFormWidth"), -1), 0);
-        for (const char* key : {"TMainFormLeft", "TMainFormTop", "TFloatingFormLeft", "TFloatingFormTop"})
-            EXPECT_EQ(ini.ReadInteger(QLatin1String(key), -1), -1) << key << ": a position it cannot know";
-        EXPECT_EQ(runner.StandardError().count(QStringLiteral("on Wayland the desktop places the windows")),
-                  1);
-        return;
-    }
-    // Since the merge with the exact-stamps and accessibility work the native drag no longer
-    // moves the window here (as the floating menu under X); kept visible as a skip until mended.
-    GTEST_SKIP() << "the native drag of the floating window does not move it (open in the tracker)";
-    const QPoint from = face->center();
-    const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
-    Drag(from, from + by);
-    std::optional<QRect> moved;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            moved = FloatingFace();
-            return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
-        },
-        10000))
-        << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
-        << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1);
-
-    // Saved 1 s after the move: its size, never a position the program cannot know (Qt reads
-    // 0,0 natively, and weston keeps every X frame at 0,0).
     auto stored = [&](const char* key) {
         TAppIni ini;
         ini.SetFileName(dataFile);
         return ini.ReadInteger(QLatin1String(key), -1);
     };
-    ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
-    EXPECT_EQ(stored("TFloatingFormLeft"), -1);
-    EXPECT_EQ(stored("TFloatingFormTop"), -1);
+    // Dragged by its face through the compositor's pointer, it follows. (Under weston's
+    // XWayland the compositor does not yet take the drag the program hands it: only the
+    // native case drags.)
+    if (GetParam().native) {
+        const QPoint from = face->center();
+        const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
+        Drag(from, from + by);
+        std::optional<QRect> moved;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                moved = FloatingFace();
+                return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
+            },
+            10000))
+            << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
+            << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << "; "
+            << runner.StandardError().toStdString();
+        // Saved 1 s after the move: its size, never a position the program cannot know (Qt
+        // reads 0,0 natively).
+        ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
+        EXPECT_EQ(stored("TFloatingFormLeft"), -1);
+        EXPECT_EQ(stored("TFloatingFormTop"), -1);
+    }
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
+    // Neither window saves a position it cannot know (weston keeps every X frame at 0,0).
+    EXPECT_GT(stored("TMainFormWidth"), 0);
+    for (const char* key : {"TMainFormLeft", "TMainFormTop", "TFloatingFormLeft", "TFloatingFormTop"})
+        EXPECT_EQ(stored(key), -1) << key << ": a position it cannot know";
     const QString note = QStringLiteral("on Wayland the desktop places the windows");
     EXPECT_EQ(runner.StandardError().count(note), 1) << runner.StandardError().toStdString();
 }
