@@ -423,22 +423,24 @@ void FullScreenUnderX::RunRound(int round)
     if (HasFatalFailure())
         return;
     const qint64 pid = runner.Pid();
-    const QString main = WaitForWindow(pid);
-    ASSERT_FALSE(main.isEmpty());
-    QString target = main;
+    QString target = WaitForWindow(pid);
+    ASSERT_FALSE(target.isEmpty());
     if (GetParam().floating) {
+        // Both windows are called "Tickwell" while the watch is clear: the floating one is the
+        // smaller.
         ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 2; }, 10000));
         const QStringList windows = TXServer::X().Windows(pid, QString());
-        target = windows.constFirst() == main ? windows.constLast() : windows.constFirst();
+        const auto area = [](const QRect& r) { return r.width() * r.height(); };
+        target = area(TXServer::X().Geometry(windows.constFirst())) <
+                         area(TXServer::X().Geometry(windows.constLast()))
+                     ? windows.constFirst()
+                     : windows.constLast();
     }
     const QRect before = TXServer::X().Geometry(target);
     ASSERT_NE(before, screen);
     const int inactiveBefore = CountInLog(runner, QStringLiteral("Application inactive"));
 
     if (GetParam().floating) {
-        // Since the merge of the accessibility and laps-story work the floating window's menu no
-        // longer opens under this X server's right click; kept visible as a skip until mended.
-        GTEST_SKIP() << "the floating window's menu does not open under Xvfb (open in the tracker)";
         // The floating window's menu: "Stay on top", "Full Screen", "Close".
         TXServer::X().Click(target, before.width() / 2, before.height() / 2, 3);
         // A hint may be up beside the menu; what follows checks that the menu did its work.

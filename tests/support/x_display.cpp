@@ -82,9 +82,10 @@ void TXDisplay::Type(const QString& window, const QString& text) const
 
 void TXDisplay::Click(const QString& window, int x, int y, int button) const
 {
-    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("--sync"),
-         QString::number(x), QString::number(y)});
-    Run({QStringLiteral("click"), QString::number(button)});
+    // One connection, so the server takes the click after the move. (--sync would wait for a
+    // motion that never comes when the pointer is there already.)
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+         QString::number(y), QStringLiteral("click"), QString::number(button)});
 }
 
 void TXDisplay::KeysToFocus(const QStringList& keys) const
