@@ -123,4 +123,3 @@ int PlayImageSize(int a, double dpiFactor)
         return 24;
     return 32;
 }
-

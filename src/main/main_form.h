@@ -409,8 +409,14 @@ private:
     void HandleActionError(const QString& message);
     QString RunFileDialog(const TFileDialogState& dialog, bool save);
     void CreateMenus();
+    void CreateOptionsMenu();
     void CreateToolBar();
+    void CreateAddButton();
+    void CreateBellriseButton();
     void CreateControls();
+    void CreateReadouts();
+    void CreateBigButtons();
+    void CreateLapsPanel(QWidget* client);
     void SetActionImage(QAction* action, int index);
     void ApplyImages();
     // The big Reset button is enabled as the action it runs.
