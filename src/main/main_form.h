@@ -398,6 +398,9 @@ private:
 
     // --- creation and the handlers nobody outside calls
     void FormCreate();
+    // Steps of ApplySettings: the store edition's tool bar and Help items; the first start.
+    void ShowStoreEditionItems();
+    void NoteFirstStart();
     void CreateActions();
     void CreateExportActions();
     // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
