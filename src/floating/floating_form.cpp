@@ -1,5 +1,6 @@
 #include "floating/floating_form.h"
 
+#include "platform/window_system.h"
 #include "settings/settings_schema.h"
 #include "shared/accessible.h"
 #include "shared/vh_languages.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -61,8 +63,21 @@ constexpr TMenuRow MenuRows[] = {
 
 // --- creation
 
+namespace {
+// A tool window on X is transient for the application's hidden leader window; weston's X window
+// manager then keeps it as a part of that window and never moves it for its drag. It has no
+// taskbar to keep it out of, so there the window is a plain one.
+Qt::WindowType FloatingWindowType()
+{
+    const bool westonX =
+        QGuiApplication::platformName() == QLatin1String("xcb") && !WindowsKnowTheirPosition();
+    return westonX ? Qt::Window : Qt::Tool;
+}
+} // namespace
+
 TFloatingForm::TFloatingForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), TVhForm(this)
+    : QWidget(parent, FloatingWindowType() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      TVhForm(this)
 {
     setObjectName(QStringLiteral("TFloatingForm"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing it only hides it

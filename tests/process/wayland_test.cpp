@@ -190,31 +190,27 @@ void UnderWeston::RunRound(int round)
         ini.SetFileName(dataFile);
         return ini.ReadInteger(QLatin1String(key), -1);
     };
-    // Dragged by its face through the compositor's pointer, it follows. (Under weston's
-    // XWayland the compositor does not yet take the drag the program hands it: only the
-    // native case drags.)
-    if (GetParam().native) {
-        const QPoint from = face->center();
-        const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
-        Drag(from, from + by);
-        std::optional<QRect> moved;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                moved = FloatingFace();
-                return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
-            },
-            10000))
-            << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
-            << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << "; "
-            << runner.StandardError().toStdString();
-        // Saved 1 s after the move: its size, never a position the program cannot know (Qt
-        // reads 0,0 natively).
-        ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
-        EXPECT_EQ(stored("TFloatingFormLeft"), -1);
-        EXPECT_EQ(stored("TFloatingFormTop"), -1);
-    }
+    // Dragged by its face through the compositor's pointer, it follows.
+    const QPoint from = face->center();
+    const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
+    Drag(from, from + by);
+    std::optional<QRect> moved;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            moved = FloatingFace();
+            return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
+        },
+        10000))
+        << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
+        << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << "; "
+        << runner.StandardError().toStdString();
+    // Saved 1 s after the move: its size, never a position the program cannot know (Qt
+    // reads 0,0 natively, and weston keeps every X frame at 0,0).
+    ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
+    EXPECT_EQ(stored("TFloatingFormLeft"), -1);
+    EXPECT_EQ(stored("TFloatingFormTop"), -1);
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
-    // Neither window saves a position it cannot know (weston keeps every X frame at 0,0).
+    // Neither window saves a position it cannot know.
     EXPECT_GT(stored("TMainFormWidth"), 0);
     for (const char* key : {"TMainFormLeft", "TMainFormTop", "TFloatingFormLeft", "TFloatingFormTop"})
         EXPECT_EQ(stored(key), -1) << key << ": a position it cannot know";
