@@ -1,5 +1,6 @@
 // Creation of the main window: actions, menus, tool bar, controls, command messages.
 #include "main/main_form.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include "floating/floating_form.h"
@@ -52,12 +53,12 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
 
 void TMainForm::CreateActions()
 {
-    auto make = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& key,
-                       int image, auto handler) {
+    auto make = [this](const char* name, const QString& caption, const QKeySequence& key, int image,
+                       auto handler) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
         if (!key.isEmpty())
             a->setShortcut(key);
         a->setShortcutContext(Qt::ApplicationShortcut);
@@ -68,50 +69,55 @@ void TMainForm::CreateActions()
         return a;
     };
     // Ctrl+Q ends the program as Exit does, as on every other desktop program.
-    actExit = make("actExit", tr("Exit"), tr("Exit"), QKeySequence::Quit, 12, &TMainForm::actExitExecute);
+    actExit = make("actExit", LangText(9, QStringLiteral("Exit")), QKeySequence::Quit, 12,
+                   &TMainForm::actExitExecute);
     actStart =
-        make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
-    actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
+        make("actStart", LangText(64, QStringLiteral("Start")), Qt::Key_F2, 14, &TMainForm::actStartExecute);
+    actStop =
+        make("actStop", LangText(65, QStringLiteral("Stop")), Qt::Key_F3, 15, &TMainForm::actStopExecute);
     actStop->setEnabled(false);
-    actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, 0, &TMainForm::actLapExecute);
+    actLap = make("actLap", LangText(99, QStringLiteral("Lap")), Qt::Key_F4, 0, &TMainForm::actLapExecute);
     actLap->setEnabled(false);
-    actReset = make("actReset", tr("Reset"), tr("Reset Results"), Qt::Key_F5, 6, &TMainForm::actResetExecute);
+    actReset =
+        make("actReset", LangText(67, QStringLiteral("Reset")), Qt::Key_F5, 6, &TMainForm::actResetExecute);
     // Keys, menus and the floating window's buttons reach the stopwatch through these four, so
     // they wait for the command in progress.
     ObeyAction(actStart, &TMainForm::actStartExecute);
     ObeyAction(actStop, &TMainForm::actStopExecute);
     ObeyAction(actLap, &TMainForm::actLapExecute);
     ObeyAction(actReset, &TMainForm::actResetExecute);
-    actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, 2, &TMainForm::actDeleteExecute);
+    actDelete = make("actDelete", LangText(3, QStringLiteral("Delete")), {}, 2, &TMainForm::actDeleteExecute);
     actDelete->setEnabled(false);
     // A deletion moves the lap start stamp: it waits for a command in progress too.
     ObeyAction(actDelete, &TMainForm::actDeleteExecute);
-    actUndo = make("actUndo", tr("Undo"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), -1,
+    actUndo = make("actUndo", LangText(195, QStringLiteral("Undo")), QKeySequence(Qt::CTRL | Qt::Key_Z), -1,
                    &TMainForm::actUndoExecute);
     actUndo->setEnabled(false);
     ObeyAction(actUndo, &TMainForm::actUndoExecute);
-    actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
+    actOpenWebsite = make("actOpenWebsite", LangText(177, QStringLiteral("Online Stopwatch")), {}, 20,
                           &TMainForm::actOpenWebsiteExecute);
-    actHomePage = make("actHomePage", tr("Tickwell Home Page"), tr("Tickwell Home Page"), {}, 11,
+    actHomePage = make("actHomePage", ProductText(166, "%1 Home Page", "Tickwell"), {}, 11,
                        &TMainForm::actHomePageExecute);
-    actHelp = make("actHelp", tr("Help"), tr("Help"), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
-    actDonate = make("actDonate", tr("Donate"), tr("Donate"), {}, 16, &TMainForm::actDonateExecute);
+    actHelp =
+        make("actHelp", LangText(12, QStringLiteral("Help")), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
+    actDonate =
+        make("actDonate", LangText(116, QStringLiteral("Donate")), {}, 16, &TMainForm::actDonateExecute);
     actRate =
-        make("actRate", tr("Rate and review"), tr("Rate and review"), {}, 30, &TMainForm::actRateExecute);
+        make("actRate", LangText(186, QStringLiteral("Rate and review")), {}, 30, &TMainForm::actRateExecute);
     actRate->setVisible(false);
-    actBellrise = make("actBellrise", tr("Bellrise Home Page"), tr("Bellrise Home Page"), {}, 17,
+    actBellrise = make("actBellrise", ProductText(166, "%1 Home Page", "Bellrise"), {}, 17,
                        &TMainForm::actBellriseExecute);
-    actAutostart = make("actAutostart", tr("Run Tickwell at startup"), tr("Run Tickwell at startup"), {}, -1,
+    actAutostart = make("actAutostart", ProductText(42, "Run %1 at startup", "Tickwell"), {}, -1,
                         &TMainForm::actAutostartExecute);
     actAutostart->setCheckable(true);
-    actFullscreen = make("actFullscreen", tr("Full Screen"), tr("Full Screen"), Qt::Key_F11, 18,
+    actFullscreen = make("actFullscreen", LangText(123, QStringLiteral("Full Screen")), Qt::Key_F11, 18,
                          &TMainForm::actFullscreenExecute);
-    actChangeTheme =
-        make("actChangeTheme", tr("Night Mode"), tr("Night Mode"), {}, 27, &TMainForm::actChangeThemeExecute);
+    actChangeTheme = make("actChangeTheme", LangText(125, QStringLiteral("Night Mode")), {}, 27,
+                          &TMainForm::actChangeThemeExecute);
     actChangeTheme->setCheckable(true);
-    actCreateScreenshots = make("actCreateScreenshots", QString(), QString(),
-                                QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
-                                &TMainForm::actCreateScreenshotsExecute);
+    actCreateScreenshots =
+        make("actCreateScreenshots", QString(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
+             &TMainForm::actCreateScreenshotsExecute);
 }
 
 namespace {
@@ -147,17 +153,17 @@ void TMainForm::CreateMenus()
     QMenuBar* mmMain = menuBar();
     mmMain->setObjectName(QStringLiteral("mmMain"));
 
-    miFile = AddMenu(mmMain, tr("File"), "miFile");
+    miFile = AddMenu(mmMain, LangText(13, QStringLiteral("File")), "miFile");
     AddItems(miFile, {actCopy, nullptr, actSave, actLoad, nullptr, actPrint, nullptr, actExit});
 
-    miStopwatch = AddMenu(mmMain, tr("Stopwatch"), "miStopwatch");
+    miStopwatch = AddMenu(mmMain, LangText(57, QStringLiteral("Stopwatch")), "miStopwatch");
     AddItems(miStopwatch, {actStart, actStop, nullptr, actLap, actReset, nullptr, actOpenWebsite, nullptr,
                            actDelete, actUndo});
 
-    miOptions = AddMenu(mmMain, tr("Options"), "miOptions");
+    miOptions = AddMenu(mmMain, LangText(104, QStringLiteral("Options")), "miOptions");
     CreateOptionsMenu();
 
-    miHelps = AddMenu(mmMain, tr("Help"), "miHelps");
+    miHelps = AddMenu(mmMain, LangText(12, QStringLiteral("Help")), "miHelps");
     AddItems(miHelps, {actHelp, nullptr, actHomePage, actBellrise, nullptr, actRate, actDonate});
 
     pmMain = new QMenu(this);
@@ -168,7 +174,7 @@ void TMainForm::CreateMenus()
 
 void TMainForm::CreateOptionsMenu()
 {
-    miTimeFormat = miOptions->addMenu(tr("Time format"));
+    miTimeFormat = miOptions->addMenu(LangText(184, QStringLiteral("Time format")));
     miTimeFormat->setObjectName(QStringLiteral("miTimeFormat"));
     TimeFormatGroup = new QActionGroup(this);
     TimeFormatGroup->setObjectName(QStringLiteral("TimeFormatGroup"));
@@ -185,32 +191,36 @@ void TMainForm::CreateOptionsMenu()
     }
     miTimeFormatItems[1]->setChecked(true);
 
-    miMetronomeOn = AddCheckItem(miOptions, tr("Turn on metronome (ticking every second)"), "miMetronomeOn");
+    miMetronomeOn =
+        AddCheckItem(miOptions, LangText(114, QStringLiteral("Turn on metronome (ticking every second)")),
+                     "miMetronomeOn");
     // Qt toggles a checkable item before it signals; the handler toggles it itself.
     connect(miMetronomeOn, &QAction::triggered, this, [this] {
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
     CreateFloatingMenuItem(miOptions);
-    miMarkLaps = AddCheckItem(miOptions, tr("Mark Fastest and Slowest Lap"), "miMarkLaps");
+    miMarkLaps =
+        AddCheckItem(miOptions, LangText(193, QStringLiteral("Mark Fastest and Slowest Lap")), "miMarkLaps");
     miMarkLaps->setChecked(true);
     connect(miMarkLaps, &QAction::triggered, this, &TMainForm::miMarkLapsClick);
-    miShowLapChart = AddCheckItem(miOptions, tr("Show Lap Chart"), "miShowLapChart");
+    miShowLapChart =
+        AddCheckItem(miOptions, LangText(194, QStringLiteral("Show Lap Chart")), "miShowLapChart");
     connect(miShowLapChart, &QAction::triggered, this, &TMainForm::miShowLapChartClick);
     AddItems(miOptions, {nullptr, actAutostart, actChangeTheme});
-    miStayOnTop = AddCheckItem(miOptions, tr("Stay on top"), "miStayOnTop");
+    miStayOnTop = AddCheckItem(miOptions, LangText(59, QStringLiteral("Stay on top")), "miStayOnTop");
     connect(miStayOnTop, &QAction::triggered, this, [this] {
         miStayOnTop->setChecked(StayOnTop);
         miStayOnTopClick();
     });
     miOptions->addAction(actFullscreen);
     // Shown once the desktop says it offers global shortcuts (main_form_remote.cpp).
-    miGlobalShortcuts = miOptions->addAction(QStringLiteral("Global Shortcuts…"));
+    miGlobalShortcuts = miOptions->addAction(LangText(192, QStringLiteral("Global Shortcuts…")));
     miGlobalShortcuts->setObjectName(QStringLiteral("miGlobalShortcuts"));
     miGlobalShortcuts->setVisible(false);
     connect(miGlobalShortcuts, &QAction::triggered, this, [this] { miGlobalShortcutsClick(); });
     miOptions->addSeparator();
-    miLanguage = miOptions->addMenu(tr("Language"));
+    miLanguage = miOptions->addMenu(LangText(105, QStringLiteral("Language")));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));
 }
 
@@ -266,8 +276,8 @@ void TMainForm::CreateAddButton()
     // tbAdd has no action: it starts another copy.
     tbAdd = new QToolButton(tbrMain);
     tbAdd->setObjectName(QStringLiteral("tbAdd"));
-    tbAdd->setText(tr("Add"));
-    tbAdd->setToolTip(tr("Add"));
+    tbAdd->setText(LangText(1, QStringLiteral("Add")));
+    tbAdd->setToolTip(LangText(1, QStringLiteral("Add")));
     tbAdd->setAutoRaise(true);
     tbAdd->setFocusPolicy(Qt::NoFocus);
     connect(tbAdd, &QToolButton::clicked, this, &TMainForm::tbAddClick);
@@ -375,7 +385,7 @@ void TMainForm::CreateBigButtons()
 
     btnExitFullScreen = new QPushButton(pnlTop);
     btnExitFullScreen->setObjectName(QStringLiteral("btnExitFullScreen"));
-    btnExitFullScreen->setToolTip(tr("Exit Full Screen"));
+    btnExitFullScreen->setToolTip(LangText(124, QStringLiteral("Exit Full Screen")));
     btnExitFullScreen->setFlat(true);
     btnExitFullScreen->setFocusPolicy(Qt::NoFocus);
     btnExitFullScreen->hide();
