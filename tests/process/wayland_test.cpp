@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -187,6 +188,32 @@ void Drag(QPoint from, QPoint to)
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
+// Drags from `from` by `by` and waits until the box that `find` sees stands by `by` from
+// `before` (within a few pixels); empty when it does, else where it went.
+QString DragAndFollow(QPoint from, QPoint by, const QRect& before,
+                      const std::function<std::optional<QRect>()>& find)
+{
+    Drag(from, from + by);
+    std::optional<QRect> moved;
+    const bool followed = WaitUntil(
+        [&] {
+            moved = find();
+            return moved && (moved->topLeft() - (before.topLeft() + by)).manhattanLength() <= 16;
+        },
+        10000);
+    if (followed)
+        return {};
+    return QStringLiteral("from %1,%2 %3x%4 by %5,%6 to %7,%8")
+        .arg(before.x())
+        .arg(before.y())
+        .arg(before.width())
+        .arg(before.height())
+        .arg(by.x())
+        .arg(by.y())
+        .arg(moved ? moved->x() : -1)
+        .arg(moved ? moved->y() : -1);
+}
+
 struct WaylandCase {
     const char* name;
     bool native; // Qt's Wayland plugin, else X11 through weston's XWayland
@@ -254,17 +281,9 @@ void UnderWeston::RunRound(int round)
     // Dragged by its face through the compositor's pointer, it follows.
     const QPoint from = face->center();
     const QPoint by(from.x() > 600 ? -300 : 300, from.y() > 380 ? -250 : 250);
-    Drag(from, from + by);
-    std::optional<QRect> moved;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            moved = FloatingFace();
-            return moved && (moved->topLeft() - (face->topLeft() + by)).manhattanLength() <= 16;
-        },
-        10000))
-        << "the floating window did not follow the drag from " << face->x() << "," << face->y() << " to "
-        << (moved ? moved->x() : -1) << "," << (moved ? moved->y() : -1) << "; "
-        << runner.StandardError().toStdString();
+    const QString moved = DragAndFollow(from, by, *face, FloatingFace);
+    EXPECT_TRUE(moved.isEmpty()) << "the floating window did not follow the drag: " << moved.toStdString()
+                                 << "; " << runner.StandardError().toStdString();
     // Saved 1 s after the move: its size, never a position the program cannot know (Qt
     // reads 0,0 natively, and weston keeps every X frame at 0,0).
     ASSERT_TRUE(WaitUntil([&] { return stored("TFloatingFormWidth") > 0; }, 5000));
@@ -306,17 +325,9 @@ void UnderWeston::RunMainWindowRound(int round)
     const QPoint grip = box->topLeft() + QPoint(150, 10);
     // Down, as weston keeps a window's top below its panel; part of it may leave the screen.
     const QPoint by(box->center().x() > 600 ? -200 : 200, 80);
-    Drag(grip, grip + by);
-    std::optional<QRect> moved;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            moved = WindowBox();
-            return moved && (moved->topLeft() - (box->topLeft() + by)).manhattanLength() <= 16;
-        },
-        10000))
-        << "the main window did not follow the drag of its title bar from " << box->x() << "," << box->y()
-        << " " << box->width() << "x" << box->height() << " to " << (moved ? moved->x() : -1) << ","
-        << (moved ? moved->y() : -1);
+    const QString moved = DragAndFollow(grip, by, *box, WindowBox);
+    EXPECT_TRUE(moved.isEmpty()) << "the main window did not follow the drag of its title bar: "
+                                 << moved.toStdString();
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
 }
 
