@@ -41,6 +41,7 @@ QString UserMessage(const std::exception& error)
         {TFileStep::Write, 224, "Cannot write file \"%1\": %2"},
         {TFileStep::Create, 225, "Cannot create file \"%1\": %2"},
         {TFileStep::Replace, 226, "Cannot replace file \"%1\": %2"},
+        {TFileStep::Remove, 234, "Cannot remove file \"%1\": %2"},
     };
     const EFileError* file = WordedFileError(error);
     if (!file)

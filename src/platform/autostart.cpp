@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 const QString EntryName = QStringLiteral("tickwell.desktop");
@@ -113,12 +115,8 @@ TAutostartEntry ReadEntry(const QString& path)
 void WriteEntry(const QString& path, const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    try {
-        WriteFileAtomically(path, text, TTemporaryName::Unique);
-    } catch (const EFileError& e) {
-        throw std::runtime_error(
-            QStringLiteral(" Cannot write \"%1\": %2").arg(path, e.Reason()).toStdString());
-    }
+    // The file store's error says which step failed, and the window words it for the user.
+    WriteFileAtomically(path, text, TTemporaryName::Unique);
 }
 
 TXdgAutostartService xdgService;
@@ -208,11 +206,9 @@ void TXdgAutostartService::HideUserEntry()
 
 void TXdgAutostartService::RemoveUserEntry()
 {
-    QFile file(UserEntryPath());
-    if (file.exists() && !file.remove())
-        throw std::runtime_error(QStringLiteral(" Cannot remove \"%1\": %2")
-                                     .arg(file.fileName(), file.errorString())
-                                     .toStdString());
+    const QString path = UserEntryPath();
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw MakeFileError(TFileStep::Remove, path, errno);
 }
 
 void TXdgAutostartService::AskDesktop(const QStringList& arguments, const QString& reason)

@@ -34,6 +34,8 @@ QString StepText(TFileStep step)
         return QStringLiteral("Cannot create file");
     case TFileStep::Replace:
         return QStringLiteral("Cannot replace file");
+    case TFileStep::Remove:
+        return QStringLiteral("Cannot remove file");
     default:
         return QStringLiteral("Cannot use file");
     }

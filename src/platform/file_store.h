@@ -6,7 +6,7 @@
 
 // What failed, for callers that word the message in the user's language: the step, the file,
 // and whether the cause is the system's own words (errno) or one of ours.
-enum class TFileStep { Other, Lock, Busy, Open, Read, Write, Create, Replace };
+enum class TFileStep { Other, Lock, Busy, Open, Read, Write, Create, Replace, Remove };
 enum class TFileCause { System, Busy, NotRegular, TooLarge };
 struct TFileFailure {
     TFileStep Step = TFileStep::Other;

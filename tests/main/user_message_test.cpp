@@ -1,6 +1,7 @@
 // Failures of the real file store as the user reads them, in the language chosen from the real
 // files: what failed from the language file, the system's own reason as the system words it.
 #include "main/user_message.h"
+#include "platform/autostart.h"
 #include "platform/file_store.h"
 #include "shared/vh_languages.h"
 #include "support/printers.h"
@@ -99,5 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
                          WriteFileAtomically(inner, "x");
                          return inner;
                      },
-                     "Die Datei „%1“ kann nicht geschrieben werden: Is a directory", "Is a directory"}),
+                     "Die Datei „%1“ kann nicht geschrieben werden: Is a directory", "Is a directory"},
+        TFailureCase{"start_at_log_on_entry_that_cannot_go",
+                     [](const QString& folder) {
+                         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+                         qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+                         const QString entry = TXdgAutostartService::UserEntryPath();
+                         QDir().mkpath(entry + QStringLiteral("/inside"));
+                         try {
+                             TXdgAutostartService().RemoveUserEntry();
+                         } catch (...) {
+                             qputenv("XDG_CONFIG_HOME", saved);
+                             throw;
+                         }
+                         qputenv("XDG_CONFIG_HOME", saved);
+                         return entry;
+                     },
+                     "Die Datei „%1“ kann nicht entfernt werden: Is a directory", "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
