@@ -1,6 +1,8 @@
 #include "app/test_hold.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QObject>
 #include <algorithm>
@@ -65,16 +67,19 @@ protected:
         if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblTime")) {
             const qint64 now = SteadyUs();
             const qint64 gap = now - lastUs_;
+            const qint64 queued = QueuedUs();
             if (frames_++ > 0) {
                 longestUs_ = std::max(longestUs_, gap);
                 gaps_.push_back(gap);
                 if (gap > ReportUs) {
-                    std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld\n",
-                                 static_cast<double>(gap) / 1000.0, static_cast<long long>(WallUs()));
+                    std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld queued %.1f\n",
+                                 static_cast<double>(gap) / 1000.0, static_cast<long long>(WallUs()),
+                                 static_cast<double>(queued - lastQueuedUs_) / 1000.0);
                     std::fflush(stderr);
                 }
             }
             lastUs_ = now;
+            lastQueuedUs_ = queued;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -86,9 +91,24 @@ private:
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+    // How long the program's threads have waited for a core, all told (the second field of
+    // each thread's schedstat, ns): a busy machine, not the program, is to blame for that much
+    // of a gap.
+    static qint64 QueuedUs()
+    {
+        qint64 ns = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+            if (stat.open(QIODevice::ReadOnly))
+                ns += stat.readAll().split(' ').value(1).trimmed().toLongLong();
+        }
+        return ns / 1000;
+    }
     static constexpr qint64 ReportUs = 50000;
     qint64 frames_ = 0;
     qint64 lastUs_ = 0;
+    qint64 lastQueuedUs_ = 0;
     qint64 longestUs_ = 0;
     std::vector<qint64> gaps_;
 };

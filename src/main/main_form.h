@@ -55,6 +55,7 @@ class TStateSaveSchedule;
 class TJournalFile;
 struct TJournalRecord;
 class TAppIni;
+class TVhLang;
 class TAppEvents;
 class TTrackingTip;
 class TRemoteControl;
@@ -235,6 +236,7 @@ private:
     QString FormatExportTime(double t) const;
     // Texts of the export that follow the language: the dialogs' file filters.
     void TranslateExport();
+    void TranslateItems(const TVhLang& L);
     QString DocumentsFolder() const;
     QString HtmlPageFileName() const;
 

@@ -17,41 +17,44 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The texts that are one number each.
+void TMainForm::TranslateItems(const TVhLang& L)
+{
+    const std::pair<QAction*, int> actions[] = {
+        {actSave, 101},        {actLoad, 103},       {actCopy, 102},   {actOpenWebsite, 177},
+        {actPrint, 115},       {actStart, 64},       {actStop, 65},    {actReset, 67},
+        {actLap, 99},          {actFullscreen, 123}, {actDelete, 3},   {actUndo, 195},
+        {actChangeTheme, 125}, {actExit, 9},         {actDonate, 116}, {actRate, 186},
+    };
+    for (const auto& [action, id] : actions)
+        L.TranslateAction(action, id);
+    const std::pair<QMenu*, int> menus[] = {
+        {miFile, 13},        {miStopwatch, 57}, {miOptions, 104},
+        {miTimeFormat, 184}, {miLanguage, 105}, {miHelps, 12},
+    };
+    for (const auto& [menu, id] : menus)
+        L.TranslateMenuItem(menu, id);
+    const std::pair<QAction*, int> items[] = {
+        {miStayOnTop, 59},        {miMetronomeOn, 114}, {miShowFloatingWindow, 108},
+        {miGlobalShortcuts, 192}, {miMarkLaps, 193},    {miShowLapChart, 194},
+    };
+    for (const auto& [item, id] : items)
+        L.TranslateMenuItem(item, id);
+    L.TranslateToolButton(tbAdd, 1);
+}
+
 void TMainForm::Translate()
 {
     TVhForm::Translate();
     if (!VhLang)
         return;
     const TVhLang& L = *VhLang;
-    // A fixed order: number 12 labels actHelp before miHelps.
-    L.TranslateAction(actSave, 101);
-    L.TranslateAction(actLoad, 103);
-    L.TranslateAction(actCopy, 102);
-    L.TranslateAction(actOpenWebsite, 177);
+    TranslateItems(L);
     ApplyOnlineButton();
-    L.TranslateAction(actPrint, 115);
-    L.TranslateAction(actStart, 64);
-    L.TranslateAction(actStop, 65);
-    L.TranslateAction(actReset, 67);
-    L.TranslateAction(actLap, 99);
-    L.TranslateMenuItem(miOptions, 104);
-    L.TranslateMenuItem(miTimeFormat, 184);
-    L.TranslateAction(actFullscreen, 123);
     btnExitFullScreen->setToolTip(L.GetText(124, QStringLiteral("Exit Full Screen")));
     btnExitFullScreen->setAccessibleName(btnExitFullScreen->toolTip());
-    L.TranslateToolButton(tbAdd, 1);
-    L.TranslateMenuItem(miStayOnTop, 59);
-    L.TranslateMenuItem(miLanguage, 105);
-    L.TranslateMenuItem(miMetronomeOn, 114);
-    L.TranslateMenuItem(miShowFloatingWindow, 108);
-    L.TranslateMenuItem(miGlobalShortcuts, 192);
-    L.TranslateAction(actDelete, 3);
-    L.TranslateAction(actUndo, 195);
-    L.TranslateMenuItem(miMarkLaps, 193);
-    L.TranslateMenuItem(miShowLapChart, 194);
     pbLapChart->setAccessibleName(L.GetText(203, QStringLiteral("Lap chart")));
     lblLapStats->setAccessibleName(L.GetText(202, QStringLiteral("Laps")));
-    L.TranslateAction(actChangeTheme, 125);
     // A text that mixes a right-to-left language with a Latin name starts with a right-to-left
     // mark, so that wherever its direction is guessed from its first letter (a tooltip, a
     // screen reader) it still reads right to left.
@@ -64,24 +67,18 @@ void TMainForm::Translate()
     }
     // The button keeps the product's name; its hint follows the action.
     tbBellrise->setToolTip(actBellrise->toolTip());
-    L.TranslateAction(actExit, 9);
     const QString help = L.GetText(12, QStringLiteral("Help"));
     // An installed copy is no portable one: only the layout that keeps its files beside it says so.
     actHelp->setText(mark + help +
                      (IsPortable() ? QStringLiteral(": Tickwell Portable ") : QStringLiteral(": Tickwell ")) +
                      GetAppVersion());
     actHelp->setToolTip(help);
-    L.TranslateMenuItem(miFile, 13);
-    L.TranslateMenuItem(miStopwatch, 57);
-    L.TranslateMenuItem(miHelps, 12);
     // The hint says what the item says: there is no other text for it.
     const QString autostart = mark + TVhLang::FormatText(L.GetText(42, QStringLiteral("Run %1 at startup")),
                                                          {QStringLiteral("Tickwell")});
     actAutostart->setText(autostart);
     actAutostart->setToolTip(autostart);
     actAutostart->setStatusTip(autostart);
-    L.TranslateAction(actDonate, 116);
-    L.TranslateAction(actRate, 186);
     TranslateExport();
     // The pop-up first: the Stopwatch menu's letter for Delete, which both show, wins.
     SetMenuAccelerators(pmMain, !UseManualHotkeys());

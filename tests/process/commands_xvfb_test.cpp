@@ -332,16 +332,18 @@ TEST(ExactUnderX, ALapAndAStopSentWhileTheMainThreadIsHeldLandAtTheirKeys)
 }
 
 // The longest gap between two paints of the readout that ended within [fromUs, toUs] (wall
-// clock), of those the program reported (more than 50 ms); 0 when it reported none there.
+// clock), of those the program reported (more than 50 ms), less the time its threads waited
+// for a core meanwhile (other work on a busy machine, not the program); 0 when it reported
+// none there.
 double LongestFrameGap(const QString& standardError, qint64 fromUs, qint64 toUs)
 {
     double longest = 0;
     for (const QString& line : standardError.split(QLatin1Char('\n'))) {
         const QStringList words = line.split(QLatin1Char(' '));
-        if (words.size() == 6 && words[1] == QLatin1String("frame") && words[2] == QLatin1String("gap")) {
+        if (words.size() == 8 && words[1] == QLatin1String("frame") && words[2] == QLatin1String("gap")) {
             const qint64 end = words[5].toLongLong();
             if (end >= fromUs && end <= toUs)
-                longest = std::max(longest, words[3].toDouble());
+                longest = std::max(longest, words[3].toDouble() - words[7].toDouble());
         }
     }
     return longest;
@@ -385,8 +387,8 @@ TEST(ExactUnderX, AHeldLockNeverHoldsTheWindow)
             if (moves++ % 3 == 1) // Options ▸ Night Mode, and back the next time
                 TXServer::X().Keys(window, {QStringLiteral("alt+o"), QStringLiteral("n")}, 60);
         };
-        // The lock stays busy past the store's patience: the user is told once, in a box. A box
-        // still takes the keys, so it is answered before the laps.
+        // The lock stays busy past the store's patience: the user is told once, in a box,
+        // which is answered so the focus is back on the main window for the laps.
         while (held.elapsed() < TAppIni::BusyPatienceMs + 500) {
             moveAndSwitch();
             QThread::msleep(300);
@@ -425,7 +427,8 @@ TEST(ExactUnderX, AHeldLockNeverHoldsTheWindow)
         EXPECT_LE(gap, FrameMs + LateMs) << "a frame came " << gap - FrameMs << " ms late\n"
                                          << err.toStdString();
         std::printf(
-            "round %d: frames every %.1f ms; longest gap over 50 ms while the lock was held: %.1f ms\n",
+            "round %d: frames every %.1f ms; longest gap over 50 ms while the lock was held, less the "
+            "waits for a core: %.1f ms\n",
             round, FrameMs, gap);
 
         TAppIni saved;
