@@ -72,8 +72,8 @@ TEST_F(ReadoutLabel, PartialRepaintsLeaveWhatAFullPaintShows)
     // Narrow and wide characters in the same cell, several cells at once, a length change, a
     // colour change.
     const QStringList texts = {
-        QStringLiteral("00:00.01"), QStringLiteral("00:00.11"), QStringLiteral("00:01.18"),
-        QStringLiteral("00:19.87"), QStringLiteral("11:11.11"), QStringLiteral("00:00.00"),
+        QStringLiteral("00:00.01"),   QStringLiteral("00:00.11"),   QStringLiteral("00:01.18"),
+        QStringLiteral("00:19.87"),   QStringLiteral("11:11.11"),   QStringLiteral("00:00.00"),
         QStringLiteral("1:00:00.04"), QStringLiteral("1:00:00.47"), QStringLiteral("00:00.00"),
     };
     for (const QString& text : texts) {
