@@ -50,21 +50,6 @@ def launch(exe, disp, folder):
     return subprocess.Popen([exe], env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def window_of(driver, pid, timeout_s=15.0):
-    """The program's mapped top-level window (by _NET_WM_PID), whatever its title."""
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        for w in driver.d.screen().root.query_tree().children:
-            try:
-                prop = w.get_full_property(driver.pid_atom, X.AnyPropertyType)
-                viewable = w.get_attributes().map_state == X.IsViewable
-            except Exception:
-                continue
-            if prop and prop.value and prop.value[0] == pid and viewable:
-                return w
-        time.sleep(0.05)
-    raise RuntimeError("no window of process %d" % pid)
-
 
 def first_window_ms(exe, folder):
     """From exec to the first MapNotify of a top-level window on a fresh server."""
@@ -94,7 +79,9 @@ def cpu_running(exe, folder, size, seconds):
     try:
         app = launch(exe, disp, folder)
         driver = se.KeyDriver(disp)
-        window = window_of(driver, app.pid)
+        window = driver.window_of(app.pid, title_end=None)
+        if window is None:
+            raise RuntimeError(f"{exe}: no window")
         time.sleep(1.5)
         if size:
             window.configure(x=0, y=0, width=size[0], height=size[1])
