@@ -20,10 +20,10 @@
 #include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
+#include "shared/vh_message.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QWidget>
 #include <cstdio>
 #include <optional>
 
@@ -136,7 +136,7 @@ int RunProgram(int argc, char** argv)
         if (toggle)
             StartupFlags.Start = true;
         if (!WindowsKnowTheirPosition()) {
-            std::fprintf(stderr, "tickwell: %s\n", qPrintable(WaylandPlacementNote()));
+            std::fprintf(stderr, "tickwell: %s\n", qPrintable(LangText(230, WaylandPlacementNote())));
             WriteLog(WaylandPlacementNote());
         }
 
@@ -159,8 +159,7 @@ int RunProgram(int argc, char** argv)
                     return;
                 }
                 quitBeforeLoop = true;
-                if (QWidget* box = QApplication::activeModalWidget())
-                    box->close();
+                CloseMessageBoxes();
             });
             form.ApplySettings();
             // 7. The launch's commands, obeyed once the loop runs, in posting order.

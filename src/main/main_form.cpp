@@ -1,5 +1,6 @@
 // Creation of the main window: actions, menus, tool bar, controls, command messages.
 #include "main/main_form.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 
 #include "floating/floating_form.h"
@@ -52,12 +53,12 @@ TMainForm::TMainForm(const IClock& clock, QWidget* parent) : QMainWindow(parent)
 
 void TMainForm::CreateActions()
 {
-    auto make = [this](const char* name, const QString& caption, const QString& hint, const QKeySequence& key,
-                       int image, auto handler) {
+    auto make = [this](const char* name, const QString& caption, const QKeySequence& key, int image,
+                       auto handler) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
         if (!key.isEmpty())
             a->setShortcut(key);
         a->setShortcutContext(Qt::ApplicationShortcut);
@@ -68,50 +69,55 @@ void TMainForm::CreateActions()
         return a;
     };
     // Ctrl+Q ends the program as Exit does, as on every other desktop program.
-    actExit = make("actExit", tr("Exit"), tr("Exit"), QKeySequence::Quit, 12, &TMainForm::actExitExecute);
+    actExit = make("actExit", LangText(9, QStringLiteral("Exit")), QKeySequence::Quit, 12,
+                   &TMainForm::actExitExecute);
     actStart =
-        make("actStart", tr("Start"), tr("Start Stopwatch"), Qt::Key_F2, 14, &TMainForm::actStartExecute);
-    actStop = make("actStop", tr("Stop"), tr("Stop Stopwatch"), Qt::Key_F3, 15, &TMainForm::actStopExecute);
+        make("actStart", LangText(64, QStringLiteral("Start")), Qt::Key_F2, 14, &TMainForm::actStartExecute);
+    actStop =
+        make("actStop", LangText(65, QStringLiteral("Stop")), Qt::Key_F3, 15, &TMainForm::actStopExecute);
     actStop->setEnabled(false);
-    actLap = make("actLap", tr("Lap"), tr("Add Lap"), Qt::Key_F4, 0, &TMainForm::actLapExecute);
+    actLap = make("actLap", LangText(99, QStringLiteral("Lap")), Qt::Key_F4, 0, &TMainForm::actLapExecute);
     actLap->setEnabled(false);
-    actReset = make("actReset", tr("Reset"), tr("Reset Results"), Qt::Key_F5, 6, &TMainForm::actResetExecute);
+    actReset =
+        make("actReset", LangText(67, QStringLiteral("Reset")), Qt::Key_F5, 6, &TMainForm::actResetExecute);
     // Keys, menus and the floating window's buttons reach the stopwatch through these four, so
     // they wait for the command in progress.
     ObeyAction(actStart, &TMainForm::actStartExecute);
     ObeyAction(actStop, &TMainForm::actStopExecute);
     ObeyAction(actLap, &TMainForm::actLapExecute);
     ObeyAction(actReset, &TMainForm::actResetExecute);
-    actDelete = make("actDelete", tr("Delete"), tr("Delete Result"), {}, 2, &TMainForm::actDeleteExecute);
+    actDelete = make("actDelete", LangText(3, QStringLiteral("Delete")), {}, 2, &TMainForm::actDeleteExecute);
     actDelete->setEnabled(false);
     // A deletion moves the lap start stamp: it waits for a command in progress too.
     ObeyAction(actDelete, &TMainForm::actDeleteExecute);
-    actUndo = make("actUndo", tr("Undo"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), -1,
+    actUndo = make("actUndo", LangText(195, QStringLiteral("Undo")), QKeySequence(Qt::CTRL | Qt::Key_Z), -1,
                    &TMainForm::actUndoExecute);
     actUndo->setEnabled(false);
     ObeyAction(actUndo, &TMainForm::actUndoExecute);
-    actOpenWebsite = make("actOpenWebsite", tr("Online Stopwatch"), tr("Online Stopwatch"), {}, 20,
+    actOpenWebsite = make("actOpenWebsite", LangText(177, QStringLiteral("Online Stopwatch")), {}, 20,
                           &TMainForm::actOpenWebsiteExecute);
-    actHomePage = make("actHomePage", tr("Tickwell Home Page"), tr("Tickwell Home Page"), {}, 11,
+    actHomePage = make("actHomePage", ProductText(166, "%1 Home Page", "Tickwell"), {}, 11,
                        &TMainForm::actHomePageExecute);
-    actHelp = make("actHelp", tr("Help"), tr("Help"), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
-    actDonate = make("actDonate", tr("Donate"), tr("Donate"), {}, 16, &TMainForm::actDonateExecute);
+    actHelp =
+        make("actHelp", LangText(12, QStringLiteral("Help")), Qt::Key_F1, 9, &TMainForm::actHelpExecute);
+    actDonate =
+        make("actDonate", LangText(116, QStringLiteral("Donate")), {}, 16, &TMainForm::actDonateExecute);
     actRate =
-        make("actRate", tr("Rate and review"), tr("Rate and review"), {}, 30, &TMainForm::actRateExecute);
+        make("actRate", LangText(186, QStringLiteral("Rate and review")), {}, 30, &TMainForm::actRateExecute);
     actRate->setVisible(false);
-    actBellrise = make("actBellrise", tr("Bellrise Home Page"), tr("Bellrise Home Page"), {}, 17,
+    actBellrise = make("actBellrise", ProductText(166, "%1 Home Page", "Bellrise"), {}, 17,
                        &TMainForm::actBellriseExecute);
-    actAutostart = make("actAutostart", tr("Run Tickwell at startup"), tr("Run Tickwell at startup"), {}, -1,
+    actAutostart = make("actAutostart", ProductText(42, "Run %1 at startup", "Tickwell"), {}, -1,
                         &TMainForm::actAutostartExecute);
     actAutostart->setCheckable(true);
-    actFullscreen = make("actFullscreen", tr("Full Screen"), tr("Full Screen"), Qt::Key_F11, 18,
+    actFullscreen = make("actFullscreen", LangText(123, QStringLiteral("Full Screen")), Qt::Key_F11, 18,
                          &TMainForm::actFullscreenExecute);
-    actChangeTheme =
-        make("actChangeTheme", tr("Night Mode"), tr("Night Mode"), {}, 27, &TMainForm::actChangeThemeExecute);
+    actChangeTheme = make("actChangeTheme", LangText(125, QStringLiteral("Night Mode")), {}, 27,
+                          &TMainForm::actChangeThemeExecute);
     actChangeTheme->setCheckable(true);
-    actCreateScreenshots = make("actCreateScreenshots", QString(), QString(),
-                                QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
-                                &TMainForm::actCreateScreenshotsExecute);
+    actCreateScreenshots =
+        make("actCreateScreenshots", QString(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_K), -1,
+             &TMainForm::actCreateScreenshotsExecute);
 }
 
 void TMainForm::CreateMenus()
@@ -119,7 +125,7 @@ void TMainForm::CreateMenus()
     QMenuBar* mmMain = menuBar();
     mmMain->setObjectName(QStringLiteral("mmMain"));
 
-    miFile = mmMain->addMenu(tr("File"));
+    miFile = mmMain->addMenu(LangText(13, QStringLiteral("File")));
     miFile->setObjectName(QStringLiteral("miFile"));
     miFile->addAction(actCopy);
     miFile->addSeparator();
@@ -130,7 +136,7 @@ void TMainForm::CreateMenus()
     miFile->addSeparator();
     miFile->addAction(actExit);
 
-    miStopwatch = mmMain->addMenu(tr("Stopwatch"));
+    miStopwatch = mmMain->addMenu(LangText(57, QStringLiteral("Stopwatch")));
     miStopwatch->setObjectName(QStringLiteral("miStopwatch"));
     miStopwatch->addAction(actStart);
     miStopwatch->addAction(actStop);
@@ -143,9 +149,9 @@ void TMainForm::CreateMenus()
     miStopwatch->addAction(actDelete);
     miStopwatch->addAction(actUndo);
 
-    miOptions = mmMain->addMenu(tr("Options"));
+    miOptions = mmMain->addMenu(LangText(104, QStringLiteral("Options")));
     miOptions->setObjectName(QStringLiteral("miOptions"));
-    miTimeFormat = miOptions->addMenu(tr("Time format"));
+    miTimeFormat = miOptions->addMenu(LangText(184, QStringLiteral("Time format")));
     miTimeFormat->setObjectName(QStringLiteral("miTimeFormat"));
     TimeFormatGroup = new QActionGroup(this);
     TimeFormatGroup->setObjectName(QStringLiteral("TimeFormatGroup"));
@@ -162,7 +168,8 @@ void TMainForm::CreateMenus()
     }
     miTimeFormatItems[1]->setChecked(true);
 
-    miMetronomeOn = miOptions->addAction(tr("Turn on metronome (ticking every second)"));
+    miMetronomeOn =
+        miOptions->addAction(LangText(114, QStringLiteral("Turn on metronome (ticking every second)")));
     miMetronomeOn->setObjectName(QStringLiteral("miMetronomeOn"));
     miMetronomeOn->setCheckable(true);
     // Qt toggles a checkable item before it signals; the handler toggles it itself.
@@ -171,19 +178,19 @@ void TMainForm::CreateMenus()
         miMetronomeOnClick();
     });
     CreateFloatingMenuItem(miOptions);
-    miMarkLaps = miOptions->addAction(tr("Mark Fastest and Slowest Lap"));
+    miMarkLaps = miOptions->addAction(LangText(193, QStringLiteral("Mark Fastest and Slowest Lap")));
     miMarkLaps->setObjectName(QStringLiteral("miMarkLaps"));
     miMarkLaps->setCheckable(true);
     miMarkLaps->setChecked(true);
     connect(miMarkLaps, &QAction::triggered, this, &TMainForm::miMarkLapsClick);
-    miShowLapChart = miOptions->addAction(tr("Show Lap Chart"));
+    miShowLapChart = miOptions->addAction(LangText(194, QStringLiteral("Show Lap Chart")));
     miShowLapChart->setObjectName(QStringLiteral("miShowLapChart"));
     miShowLapChart->setCheckable(true);
     connect(miShowLapChart, &QAction::triggered, this, &TMainForm::miShowLapChartClick);
     miOptions->addSeparator();
     miOptions->addAction(actAutostart);
     miOptions->addAction(actChangeTheme);
-    miStayOnTop = miOptions->addAction(tr("Stay on top"));
+    miStayOnTop = miOptions->addAction(LangText(59, QStringLiteral("Stay on top")));
     miStayOnTop->setObjectName(QStringLiteral("miStayOnTop"));
     miStayOnTop->setCheckable(true);
     connect(miStayOnTop, &QAction::triggered, this, [this] {
@@ -192,15 +199,15 @@ void TMainForm::CreateMenus()
     });
     miOptions->addAction(actFullscreen);
     // Shown once the desktop says it offers global shortcuts (main_form_remote.cpp).
-    miGlobalShortcuts = miOptions->addAction(QStringLiteral("Global Shortcuts…"));
+    miGlobalShortcuts = miOptions->addAction(LangText(192, QStringLiteral("Global Shortcuts…")));
     miGlobalShortcuts->setObjectName(QStringLiteral("miGlobalShortcuts"));
     miGlobalShortcuts->setVisible(false);
     connect(miGlobalShortcuts, &QAction::triggered, this, [this] { miGlobalShortcutsClick(); });
     miOptions->addSeparator();
-    miLanguage = miOptions->addMenu(tr("Language"));
+    miLanguage = miOptions->addMenu(LangText(105, QStringLiteral("Language")));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));
 
-    miHelps = mmMain->addMenu(tr("Help"));
+    miHelps = mmMain->addMenu(LangText(12, QStringLiteral("Help")));
     miHelps->setObjectName(QStringLiteral("miHelps"));
     miHelps->addAction(actHelp);
     miHelps->addSeparator();
@@ -251,8 +258,8 @@ void TMainForm::CreateToolBar()
     // tbAdd has no action: it starts another copy.
     tbAdd = new QToolButton(tbrMain);
     tbAdd->setObjectName(QStringLiteral("tbAdd"));
-    tbAdd->setText(tr("Add"));
-    tbAdd->setToolTip(tr("Add"));
+    tbAdd->setText(LangText(1, QStringLiteral("Add")));
+    tbAdd->setToolTip(LangText(1, QStringLiteral("Add")));
     tbAdd->setAutoRaise(true);
     tbAdd->setFocusPolicy(Qt::NoFocus);
     connect(tbAdd, &QToolButton::clicked, this, &TMainForm::tbAddClick);
@@ -341,7 +348,7 @@ void TMainForm::CreateControls()
 
     btnExitFullScreen = new QPushButton(pnlTop);
     btnExitFullScreen->setObjectName(QStringLiteral("btnExitFullScreen"));
-    btnExitFullScreen->setToolTip(tr("Exit Full Screen"));
+    btnExitFullScreen->setToolTip(LangText(124, QStringLiteral("Exit Full Screen")));
     btnExitFullScreen->setFlat(true);
     btnExitFullScreen->setFocusPolicy(Qt::NoFocus);
     btnExitFullScreen->hide();

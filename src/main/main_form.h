@@ -216,6 +216,8 @@ private:
     void SaveStopwatchState();
     // Reads the saved stopwatch back; runs once, after the start-up reset. May start it.
     void LoadStopwatchState();
+    // Says once what became of a state left beside a program whose folder cannot be written.
+    void TellLeftBehindState();
     void tmrSaveResultsTimer();
 
     // --- results export (main_form_export.cpp)

@@ -9,11 +9,6 @@
 #include <QAction>
 
 namespace {
-QString LangText(int id, const QString& english)
-{
-    return VhLang ? VhLang->GetText(id, english) : english;
-}
-
 QString ListSeparator()
 {
     return VhLang ? VhLang->ListSeparator : QStringLiteral(", ");

@@ -5,6 +5,7 @@
 #include "main/command_event.h"
 #include "settings/app_ini.h"
 #include "settings/autostart.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/vh_log.h"
 
@@ -69,6 +70,6 @@ void TMainForm::actAutostartExecute()
     if (autostart.IsAutostartOn())
         autostart.RemoveAutostart();
     else
-        autostart.AddAutostart();
+        autostart.AddAutostart(LangText(232, QStringLiteral("Start the stopwatch at log-on")));
     actAutostart->setChecked(autostart.IsAutostartOn());
 }

@@ -10,6 +10,7 @@
 #include "main/app_events.h"
 #include "main/input_moment.h"
 #include "main/tracking_tip.h"
+#include "main/user_message.h"
 #include "settings/app_ini.h"
 #include "shared/vh_log.h"
 
@@ -169,7 +170,7 @@ void TMainForm::HideTrackingTip()
 
 void TMainForm::aeMainException(const std::exception& error)
 {
-    const QString message = QString::fromUtf8(error.what());
+    const QString message = UserMessage(error);
     if (DebugMode)
         WriteLog(QStringLiteral("Exception : ") + ExceptionDescription(error), true, TLogSync::Now);
     if (Terminating || errorShown_) {
@@ -185,7 +186,7 @@ void TMainForm::aeMainException(const std::exception& error)
 
 void TMainForm::ReportSaveError(const std::exception& error)
 {
-    const QString message = QString::fromUtf8(error.what());
+    const QString message = UserMessage(error);
     const quint64 writes = AppIni ? AppIni->FileWrites() : 0;
     // Retries and every later save fail alike while the cause lasts; one box says it.
     const bool repeat = message == lastSaveError_ && writes == writesAtLastSaveError_;

@@ -30,11 +30,6 @@
 #include <stdexcept>
 
 namespace {
-QString LangText(int id, const QString& defaultText)
-{
-    return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
-}
-
 // The application's error path shows only messages that begin with a blank.
 [[noreturn]] void RaiseUserError(const QString& text)
 {
@@ -123,13 +118,14 @@ void TMainForm::CreateExportActions()
         addAction(a);
         return a;
     };
-    actCopy = make("actCopy", tr("Copy to Clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                   &TMainForm::actCopyExecute);
-    actSave =
-        make("actSave", tr("Save to File"), QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::actSaveExecute);
-    actLoad =
-        make("actLoad", tr("Load from File"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::actLoadExecute);
-    actPrint = make("actPrint", tr("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::actPrintExecute);
+    actCopy = make("actCopy", LangText(102, QStringLiteral("Copy to Clipboard")),
+                   QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::actCopyExecute);
+    actSave = make("actSave", LangText(101, QStringLiteral("Save to File")),
+                   QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::actSaveExecute);
+    actLoad = make("actLoad", LangText(103, QStringLiteral("Load from File")),
+                   QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::actLoadExecute);
+    actPrint = make("actPrint", LangText(115, QStringLiteral("Print")), QKeySequence(Qt::CTRL | Qt::Key_P),
+                    &TMainForm::actPrintExecute);
     TranslateExport();
 }
 
@@ -346,8 +342,8 @@ void TMainForm::WriteHtmlPage()
     const QDateTime now = QDateTime::currentDateTime();
     page.printedAt = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                      LongTimeText(locale, now.time());
-    // NoticeText is filled by the shared constants' start-up; a window without it still dates.
-    page.notice = NoticeText.isEmpty() ? BuildNoticeText(QDate::currentDate().year()) : NoticeText;
+    // Worded now: NoticeText was made at start-up, before any language was loaded.
+    page.notice = BuildNoticeText(QDate::currentDate().year());
     page.siteUrl = ProductSiteUrl();
     page.statistics = LapStatsText();
     page.chartSvg = BuildLapChartSvg(

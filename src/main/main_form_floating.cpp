@@ -49,8 +49,8 @@ void TMainForm::DestroyFloatingForm()
 
 void TMainForm::CreateFloatingMenuItem(QMenu* menu)
 {
-    const QString caption = QStringLiteral("Show stopwatch in floating window");
-    miShowFloatingWindow = menu->addAction(VhLang ? VhLang->GetText(108, caption) : caption);
+    miShowFloatingWindow =
+        menu->addAction(LangText(108, QStringLiteral("Show stopwatch in floating window")));
     miShowFloatingWindow->setObjectName(QStringLiteral("miShowFloatingWindow"));
     miShowFloatingWindow->setCheckable(true);
     // Qt toggles a checkable item before it signals; the handler toggles it itself.

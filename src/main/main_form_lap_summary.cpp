@@ -14,11 +14,6 @@
 #include <QLabel>
 
 namespace {
-QString LangText(int id, const QString& defaultText)
-{
-    return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
-}
-
 void WriteOption(const TSetting<bool>& setting, bool value)
 {
     try {

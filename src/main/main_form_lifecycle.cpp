@@ -8,10 +8,12 @@
 #include "main/readout_label.h"
 #include "main/remote_control.h"
 #include "main/tracking_tip.h"
+#include "main/user_message.h"
 #include "platform/desktop_theme.h"
 #include "platform/file_store.h"
 #include "platform/journal_file.h"
 #include "settings/settings_schema.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "shared/window_placement.h"
 
@@ -230,11 +232,10 @@ void TMainForm::tmrLazySaveSettingsTimer()
     } catch (const std::exception& e) {
         // The next save tries again; at the end there is none, and the message says so.
         if (Terminating) {
-            const auto* file = dynamic_cast<const EFileError*>(&e);
             aeMainException(std::runtime_error(
-                QStringLiteral(" The window's place and options could not be saved (%1).")
-                    .arg(file && !file->Reason().isEmpty() ? file->Reason()
-                                                           : QString::fromUtf8(e.what()).trimmed())
+                (QLatin1Char(' ') +
+                 LangText(215, QStringLiteral("The window's place and options could not be saved (%1).")))
+                    .arg(UserReason(e))
                     .toStdString()));
         }
     }

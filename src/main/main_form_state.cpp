@@ -11,10 +11,14 @@
 
 #include "core/state_journal.h"
 #include "main/state_save_schedule.h"
+#include "main/user_message.h"
+#include "platform/data_folder.h"
 #include "platform/file_store.h"
 #include "platform/journal_file.h"
 #include "settings/instance.h"
 #include "settings/settings_schema.h"
+#include "shared/vh_languages.h"
+#include "shared/vh_log.h"
 
 #include <QAction>
 #include <QMetaObject>
@@ -153,10 +157,9 @@ int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
     const bool belongs = journal.Valid && (replayed > 0 || journal.BaseHash == storedHash);
     journal_ = std::make_unique<TJournalFile>(
         path, EncodeJournalHeader(storedHash), belongs ? journal.ValidBytes : 0,
-        [this](const QString& error) {
+        [this](const EFileError& error) {
             QMetaObject::invokeMethod(
-                this, [this, error] { ReportSaveError(std::runtime_error(error.toStdString())); },
-                Qt::QueuedConnection);
+                this, [this, error] { ReportSaveError(error); }, Qt::QueuedConnection);
         });
     pendingFold_ = 0;
     return replayed;
@@ -213,13 +216,12 @@ void TMainForm::NoteStateChange()
 QString TMainForm::LossAfterFailedSave() const
 {
     if (unsavedSince_ == 0)
-        return QStringLiteral("nothing of the stopwatch is lost");
+        return LangText(217, QStringLiteral("nothing of the stopwatch is lost"));
     const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(unsavedSince_))
                               .toLocalTime()
                               .toString(QStringLiteral("HH:mm:ss"));
-    return (lapsUnsaved_ ? QStringLiteral("laps since %1 are lost")
-                         : QStringLiteral("changes since %1 are lost"))
-        .arg(since);
+    return lapsUnsaved_ ? LangText(218, QStringLiteral("laps since %1 are lost")).arg(since)
+                        : LangText(219, QStringLiteral("changes since %1 are lost")).arg(since);
 }
 
 void TMainForm::FinalSave()
@@ -230,23 +232,52 @@ void TMainForm::FinalSave()
     try {
         SaveStopwatchState();
     } catch (const std::exception& e) {
-        const auto* file = dynamic_cast<const EFileError*>(&e);
-        const QString reason =
-            file && !file->Reason().isEmpty() ? file->Reason() : QString::fromUtf8(e.what()).trimmed();
+        const QString reason = UserReason(e);
         // What the journal holds is not lost: the next start replays it.
         const QString cost =
             journal_ && journal_->Flush(JournalWaitMs)
-                ? QStringLiteral("the stopwatch is kept in \"%1\" and comes back at the next start")
+                ? LangText(220,
+                           QStringLiteral("the stopwatch is kept in \"%1\" and comes back at the next start"))
                       .arg(journal_->Path())
                 : LossAfterFailedSave();
-        aeMainException(std::runtime_error(QStringLiteral(" \"%1\" could not be saved; %2 (%3).")
-                                               .arg(AppIni->FileName(), cost, reason)
-                                               .toStdString()));
+        aeMainException(std::runtime_error(
+            (QLatin1Char(' ') + LangText(216, QStringLiteral("\"%1\" could not be saved; %2 (%3).")))
+                .arg(AppIni->FileName(), cost, reason)
+                .toStdString()));
         return;
     } catch (...) {
         return;
     }
     tmrLazySaveSettingsTimer();
+}
+
+void TMainForm::TellLeftBehindState()
+{
+    // Only the program's own data folder has a state beside the program.
+    const TDataFolderNotice& notice = DataFolderNotice();
+    if (!AppIni || AppIni->FileName() != notice.DataFolder + QStringLiteral("Data.ini"))
+        return;
+    QString text;
+    switch (notice.Kind) {
+    case TLeftBehind::None:
+        return;
+    case TLeftBehind::Carried:
+        text = LangText(212, QStringLiteral("Tickwell cannot save in \"%1\". The stopwatch and the settings "
+                                            "saved there go on in \"%2\"."));
+        break;
+    case TLeftBehind::OtherKept:
+        text = LangText(213, QStringLiteral("Tickwell cannot save in \"%1\". It saves in \"%2\", where a "
+                                            "stopwatch was saved before: that one is shown, and the one in "
+                                            "\"%1\" stays as it is."));
+        break;
+    case TLeftBehind::ReadOnly:
+        text = LangText(214, QStringLiteral("The stopwatch saved in \"%1\" is shown, but it cannot be saved: "
+                                            "the folder is read-only."));
+        break;
+    }
+    WriteLog(QStringLiteral("Data folder: ") + text.arg(notice.ProgramFolder, notice.DataFolder));
+    HandleBackgroundError(std::runtime_error(
+        (QLatin1Char(' ') + text.arg(notice.ProgramFolder, notice.DataFolder)).toStdString()));
 }
 
 void TMainForm::LoadStopwatchState()
@@ -255,8 +286,9 @@ void TMainForm::LoadStopwatchState()
         return;
     // A "Data.ini" that could not be read at all (a folder or a pipe in its place) is said
     // once; the stopwatch starts clear and works on.
-    if (!AppIni->LoadError().isEmpty())
-        HandleBackgroundError(std::runtime_error(AppIni->LoadError().toStdString()));
+    if (const EFileError* failure = AppIni->LoadFailure())
+        HandleBackgroundError(*failure);
+    TellLeftBehindState();
     auto stamp = [](const TSetting<double>& local, const TSetting<double>& utc) {
         return TSavedStamp{local.Read(AppIni), utc.Read(AppIni)};
     };

@@ -215,13 +215,13 @@ void TXdgAutostartService::RemoveUserEntry()
                                      .toStdString());
 }
 
-void TXdgAutostartService::AskDesktop(const QStringList& arguments)
+void TXdgAutostartService::AskDesktop(const QStringList& arguments, const QString& reason)
 {
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Background"), QStringLiteral("RequestBackground"));
     QVariantMap options;
-    options.insert(QStringLiteral("reason"), QStringLiteral("Start the stopwatch at log-on"));
+    options.insert(QStringLiteral("reason"), reason);
     options.insert(QStringLiteral("autostart"), true);
     options.insert(QStringLiteral("commandline"), arguments);
     request << QString() << options;

@@ -30,8 +30,9 @@ public:
     virtual void HideUserEntry() = 0;
     // Removes the user's entry; a missing one is no error.
     virtual void RemoveUserEntry() = 0;
-    // In the sandboxed edition the desktop owns start-up: asks it to run `arguments` at log-on.
-    virtual void AskDesktop(const QStringList& arguments) = 0;
+    // In the sandboxed edition the desktop owns start-up: asks it to run `arguments` at log-on,
+    // giving the user `reason` (in the user's language) in its own dialog.
+    virtual void AskDesktop(const QStringList& arguments, const QString& reason) = 0;
 };
 
 // The folders come from the environment at each call (XDG_CONFIG_HOME, else ~/.config;
@@ -44,7 +45,7 @@ public:
     void WriteUserEntry(const QString& exec) override;
     void HideUserEntry() override;
     void RemoveUserEntry() override;
-    void AskDesktop(const QStringList& arguments) override;
+    void AskDesktop(const QStringList& arguments, const QString& reason) override;
     static QString UserEntryPath();
     static QStringList SystemEntryPaths();
 };

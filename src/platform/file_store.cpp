@@ -19,28 +19,63 @@ QString Shown(const QString& path)
     return QStringLiteral("\"%1\"").arg(path);
 }
 
-[[noreturn]] void FailWith(const QString& what, const QString& path, const QString& reason)
+QString StepText(TFileStep step)
 {
-    throw EFileError(QStringLiteral(" %1 %2: %3").arg(what, Shown(path), reason), reason);
+    switch (step) {
+    case TFileStep::Lock:
+        return QStringLiteral("Cannot lock");
+    case TFileStep::Open:
+        return QStringLiteral("Cannot open file");
+    case TFileStep::Read:
+        return QStringLiteral("Cannot read file");
+    case TFileStep::Write:
+        return QStringLiteral("Cannot write file");
+    case TFileStep::Create:
+        return QStringLiteral("Cannot create file");
+    case TFileStep::Replace:
+        return QStringLiteral("Cannot replace file");
+    default:
+        return QStringLiteral("Cannot use file");
+    }
 }
 
-[[noreturn]] void Fail(const QString& what, const QString& path, int error)
+EFileError FileError(TFileStep step, const QString& path, const QString& reason,
+                     TFileCause cause = TFileCause::System, qint64 limitMb = 0)
 {
-    FailWith(what, path, QString::fromLocal8Bit(std::strerror(error)));
+    return EFileError(QStringLiteral(" %1 %2: %3").arg(StepText(step), Shown(path), reason), reason,
+                      {step, path, cause, limitMb});
+}
+
+[[noreturn]] void FailWith(TFileStep step, const QString& path, const QString& reason,
+                           TFileCause cause = TFileCause::System, qint64 limitMb = 0)
+{
+    throw FileError(step, path, reason, cause, limitMb);
+}
+
+[[noreturn]] void Fail(TFileStep step, const QString& path, int error)
+{
+    throw MakeFileError(step, path, error);
+}
+
+// A folder is named by the system's words; anything else is not a stored file.
+[[noreturn]] void FailNotRegular(TFileStep step, const QString& path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        Fail(step, path, EISDIR);
+    FailWith(step, path, QStringLiteral("it is not a regular file"), TFileCause::NotRegular);
+}
+
+[[noreturn]] void FailTooLarge(const QString& path, qint64 maxSize)
+{
+    const qint64 mb = maxSize / (1024 * 1024);
+    FailWith(TFileStep::Read, path, QStringLiteral("it is larger than %1 MB").arg(mb), TFileCause::TooLarge,
+             mb);
 }
 
 // The file a lock file guards: "Data.ini" for "Data.ini.lock".
 QString LockedFile(const QString& lockPath)
 {
     return lockPath.endsWith(QLatin1String(".lock")) ? lockPath.chopped(5) : lockPath;
-}
-
-// Why a file of this type cannot be read or replaced as a stored file.
-QString NotRegularReason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
-    return QStringLiteral("it is not a regular file");
 }
 
 bool WriteAll(int fd, const char* data, qsizetype size)
@@ -107,11 +142,16 @@ public:
 };
 } // namespace
 
+EFileError MakeFileError(TFileStep step, const QString& path, int error)
+{
+    return FileError(step, path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 TFileLock::TFileLock(const QString& lockPath, int waitMs)
 {
     fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
-        Fail(QStringLiteral("Cannot lock"), lockPath, errno);
+        Fail(TFileStep::Lock, lockPath, errno);
     // Polled rather than a blocking flock, which would wait for as long as another program
     // pleases. An uncontended lock is taken by the first try.
     const QDeadlineTimer deadline(std::max(waitMs, 0));
@@ -124,11 +164,12 @@ TFileLock::TFileLock(const QString& lockPath, int waitMs)
             ::close(fd_);
             fd_ = -1;
             if (error != EWOULDBLOCK)
-                Fail(QStringLiteral("Cannot lock"), lockPath, error);
+                Fail(TFileStep::Lock, lockPath, error);
             throw ELockBusy(QStringLiteral(" Cannot save %1: another program keeps it locked. "
                                            "The values are kept and saved once it lets go.")
                                 .arg(Shown(LockedFile(lockPath))),
-                            QStringLiteral("another program keeps it locked"));
+                            QStringLiteral("another program keeps it locked"),
+                            {TFileStep::Busy, LockedFile(lockPath), TFileCause::Busy});
         }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pauseMs, deadline.remainingTime() + 1)));
         pauseMs = std::min(pauseMs * 2, 20);
@@ -156,16 +197,16 @@ void WriteFileAtomically(const QString& path, const QByteArray& data, TTemporary
     if (hadOld) {
         // Renaming over a folder, a pipe or a device would replace what is not ours to replace.
         if (!S_ISREG(old.st_mode))
-            FailWith(QStringLiteral("Cannot write file"), target, NotRegularReason(old.st_mode));
+            FailNotRegular(TFileStep::Write, target, old.st_mode);
         // The rename needs only the folder's write right; the file's own right is the user's
         // word on whether it may change.
         if (::access(targetName.constData(), W_OK) != 0)
-            Fail(QStringLiteral("Cannot write file"), target, errno);
+            Fail(TFileStep::Write, target, errno);
     }
     QString temporary;
     const int fd = CreateTemporary(target, temporaryName, temporary);
     if (fd < 0)
-        Fail(QStringLiteral("Cannot create file"), temporary, errno);
+        Fail(TFileStep::Create, temporary, errno);
     const QByteArray tmpName = QFile::encodeName(temporary);
     if (hadOld)
         ::fchmod(fd, old.st_mode & 07777); // keep the permissions the user gave the file
@@ -173,17 +214,17 @@ void WriteFileAtomically(const QString& path, const QByteArray& data, TTemporary
         const int error = errno;
         ::close(fd);
         ::unlink(tmpName.constData());
-        Fail(QStringLiteral("Cannot write file"), temporary, error);
+        Fail(TFileStep::Write, temporary, error);
     }
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(tmpName.constData());
-        Fail(QStringLiteral("Cannot write file"), temporary, error);
+        Fail(TFileStep::Write, temporary, error);
     }
     if (::rename(tmpName.constData(), targetName.constData()) != 0) {
         const int error = errno;
         ::unlink(tmpName.constData());
-        Fail(QStringLiteral("Cannot replace file"), target, error);
+        Fail(TFileStep::Replace, target, error);
     }
     SyncFolder(QFileInfo(target).absolutePath());
 }
@@ -196,24 +237,22 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxSize)
     if (file.fd < 0) {
         if (errno == ENOENT)
             return false;
-        Fail(QStringLiteral("Cannot read file"), path, errno);
+        Fail(TFileStep::Read, path, errno);
     }
     struct stat st {};
     if (::fstat(file.fd, &st) != 0)
-        Fail(QStringLiteral("Cannot read file"), path, errno);
+        Fail(TFileStep::Read, path, errno);
     if (!S_ISREG(st.st_mode))
-        FailWith(QStringLiteral("Cannot read file"), path, NotRegularReason(st.st_mode));
+        FailNotRegular(TFileStep::Read, path, st.st_mode);
     if (st.st_size > maxSize)
-        FailWith(QStringLiteral("Cannot read file"), path,
-                 QStringLiteral("it is larger than %1 MB").arg(maxSize / (1024 * 1024)));
+        FailTooLarge(path, maxSize);
     // The size is a hint only: the file may grow while it is read, but never past the cap.
     data.resize(static_cast<qsizetype>(st.st_size));
     qsizetype done = 0;
     for (;;) {
         if (done == data.size()) {
             if (data.size() > maxSize)
-                FailWith(QStringLiteral("Cannot read file"), path,
-                         QStringLiteral("it is larger than %1 MB").arg(maxSize / (1024 * 1024)));
+                FailTooLarge(path, maxSize);
             data.resize(std::min<qsizetype>(data.size() + 4096, maxSize + 1));
         }
         const ssize_t n = ::read(file.fd, data.data() + done, static_cast<size_t>(data.size() - done));
@@ -222,7 +261,7 @@ bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxSize)
                 continue;
             const int error = errno;
             data.clear();
-            Fail(QStringLiteral("Cannot read file"), path, error);
+            Fail(TFileStep::Read, path, error);
         }
         if (n == 0)
             break;

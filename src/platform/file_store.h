@@ -4,22 +4,38 @@
 #include <QString>
 #include <stdexcept>
 
+// What failed, for callers that word the message in the user's language: the step, the file,
+// and whether the cause is the system's own words (errno) or one of ours.
+enum class TFileStep { Other, Lock, Busy, Open, Read, Write, Create, Replace };
+enum class TFileCause { System, Busy, NotRegular, TooLarge };
+struct TFileFailure {
+    TFileStep Step = TFileStep::Other;
+    QString Path;
+    TFileCause Cause = TFileCause::System;
+    qint64 LimitMb = 0; // with TooLarge
+};
+
 // A file could not be read, created or replaced. The message begins with a blank, so the
 // application's error handler shows it to the user, and names the real cause.
 class EFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    EFileError(const QString& message, const QString& reason)
-        : std::runtime_error(message.toStdString()), reason_(reason)
+    EFileError(const QString& message, const QString& reason, const TFileFailure& failure = {})
+        : std::runtime_error(message.toStdString()), reason_(reason), failure_(failure)
     {
     }
     // The cause alone ("Permission denied", "it is not a regular file"), for callers that
     // word the message themselves; empty when there is none.
     const QString& Reason() const { return reason_; }
+    const TFileFailure& Failure() const { return failure_; }
 
 private:
     QString reason_;
+    TFileFailure failure_;
 };
+
+// The error of a step on path that failed with the system's errno, worded as every file error.
+EFileError MakeFileError(TFileStep step, const QString& path, int error);
 
 // Another process kept the lock for the whole wait. Nothing was read or written.
 class ELockBusy : public EFileError {

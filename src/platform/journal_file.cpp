@@ -36,7 +36,7 @@ void SyncFolderOf(const QString& path)
 } // namespace
 
 TJournalFile::TJournalFile(const QString& path, const QByteArray& header, qsizetype keepBytes,
-                           std::function<void(const QString& error)> onError)
+                           std::function<void(const EFileError& error)> onError)
     : path_(path), onError_(std::move(onError)), startHeader_(header), startKeep_(keepBytes)
 {
     thread_ = std::thread([this] { Run(); });
@@ -127,19 +127,19 @@ bool TJournalFile::OpenFile(const QByteArray& header, qsizetype keepBytes)
     // O_NOFOLLOW: the journal is ours; a link planted at its name is not written through.
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) {
-        Fail(QStringLiteral("Cannot open file"), errno);
+        Fail(TFileStep::Open, errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        Fail(QStringLiteral("Cannot open file"), EINVAL);
+        Fail(TFileStep::Open, EINVAL);
         return false;
     }
     if (keepBytes > 0 && st.st_size >= keepBytes) {
         if (::ftruncate(fd_, keepBytes) != 0 || ::fdatasync(fd_) != 0) {
-            Fail(QStringLiteral("Cannot write file"), errno);
+            Fail(TFileStep::Write, errno);
             return false;
         }
         return true;
@@ -156,7 +156,7 @@ bool TJournalFile::Do(const TJob& job)
     struct stat st {};
     const off_t before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
     if (job.restart && ::ftruncate(fd_, 0) != 0) {
-        Fail(QStringLiteral("Cannot write file"), errno);
+        Fail(TFileStep::Write, errno);
         return false;
     }
     if (!WriteAll(fd_, job.bytes.constData(), job.bytes.size()) || ::fdatasync(fd_) != 0) {
@@ -164,7 +164,7 @@ bool TJournalFile::Do(const TJob& job)
         // A record written in part would hide every later one: cut it off again.
         if (!job.restart && before >= 0) [[maybe_unused]]
             const int cut = ::ftruncate(fd_, before);
-        Fail(QStringLiteral("Cannot write file"), error);
+        Fail(TFileStep::Write, error);
         return false;
     }
     if (failed_) {
@@ -174,7 +174,7 @@ bool TJournalFile::Do(const TJob& job)
     return true;
 }
 
-void TJournalFile::Fail(const QString& what, int error)
+void TJournalFile::Fail(TFileStep step, int error)
 {
     bool first = false;
     {
@@ -183,6 +183,5 @@ void TJournalFile::Fail(const QString& what, int error)
         failed_ = true;
     }
     if (first && onError_)
-        onError_(
-            QStringLiteral(" %1 \"%2\": %3").arg(what, path_, QString::fromLocal8Bit(std::strerror(error))));
+        onError_(MakeFileError(step, path_, error));
 }

@@ -2,6 +2,8 @@
 // An append-only file written by a thread of its own: each append reaches the disk
 // (fdatasync) before the next is taken, and the caller never waits for the disk unless it asks
 // to. What the bytes mean is the caller's (core/state_journal.h).
+#include "platform/file_store.h"
+
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
@@ -16,7 +18,7 @@ public:
     // tail); with keepBytes 0, or when the file cannot keep them, it starts over with header.
     // Failures go to onError, on the writer's thread, once until a write succeeds again.
     TJournalFile(const QString& path, const QByteArray& header, qsizetype keepBytes,
-                 std::function<void(const QString& error)> onError);
+                 std::function<void(const EFileError& error)> onError);
     // Writes what is queued, then ends the thread.
     ~TJournalFile();
     TJournalFile(const TJournalFile&) = delete;
@@ -44,10 +46,10 @@ private:
     void Run();
     bool OpenFile(const QByteArray& header, qsizetype keepBytes);
     bool Do(const TJob& job);
-    void Fail(const QString& what, int error);
+    void Fail(TFileStep step, int error);
 
     QString path_;
-    std::function<void(const QString&)> onError_;
+    std::function<void(const EFileError&)> onError_;
     int fd_ = -1;
     mutable std::mutex mutex_;
     std::condition_variable wake_, done_;

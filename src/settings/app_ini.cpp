@@ -46,6 +46,7 @@ struct TAppIni::Impl {
     // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
     QByteArray docBytes;
     QString loadError;
+    std::optional<EFileError> loadFailure;
     int lockWaitMs = DefaultLockWaitMs;
     std::function<void()> onBusy;
     int strictDepth = 0;
@@ -127,6 +128,7 @@ struct TAppIni::Impl {
         QByteArray bytes;
         docBytes.clear();
         loadError.clear();
+        loadFailure.reset();
         bool read = false;
         try {
             if (!ReadWholeFile(fileName, bytes))
@@ -161,6 +163,7 @@ struct TAppIni::Impl {
                 doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
             } else {
                 loadError = QString::fromUtf8(e.what());
+                loadFailure = e;
             }
         }
     }
@@ -178,6 +181,7 @@ void TAppIni::SetFileName(const QString& fileName)
     d->doc = TIniDocument();
     d->docBytes.clear();
     d->loadError.clear();
+    d->loadFailure.reset();
     d->ForgetChanges();
     // An empty name would select the per-user registry store on the system this design came
     // from; that backend is not provided here, so the values then live in memory only.
@@ -194,6 +198,11 @@ QString TAppIni::FileName() const
 QString TAppIni::LoadError() const
 {
     return d->loadError;
+}
+
+const EFileError* TAppIni::LoadFailure() const
+{
+    return d->loadFailure ? &*d->loadFailure : nullptr;
 }
 
 void TAppIni::SetLockWait(int ms)

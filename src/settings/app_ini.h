@@ -22,6 +22,8 @@ struct TWindowPlacement {
     bool PositionKnown = true;
 };
 
+class EFileError;
+
 class TAppIni {
 public:
     TAppIni();
@@ -37,6 +39,8 @@ public:
     // read it), beginning with a blank; empty when it was read or did not exist. The store then
     // starts empty, and writes fail for as long as the cause lasts.
     QString LoadError() const;
+    // The same as the error raised, for a caller that words it for the user; null when read.
+    const EFileError* LoadFailure() const;
 
     // How long a write waits for another process's lock before it throws ELockBusy; the
     // changes then stay pending and go out with the next write that gets the lock.

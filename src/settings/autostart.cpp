@@ -24,11 +24,11 @@ bool TAutostart::IsAutostartOn() const
     return entry.InForce && entry.Exec == AutostartCommand();
 }
 
-void TAutostart::AddAutostart()
+void TAutostart::AddAutostart(const QString& reason)
 {
     try {
         if (storeEdition_)
-            service_.AskDesktop({programPath_, QStringLiteral("-autorun")});
+            service_.AskDesktop({programPath_, QStringLiteral("-autorun")}, reason);
         else
             service_.WriteUserEntry(AutostartCommand());
     } catch (const std::exception& e) {

@@ -16,7 +16,8 @@ public:
     QString AutostartCommand() const;
     bool IsAutostartOn() const;
     // Both hand their errors to the background error handler instead of raising them.
-    void AddAutostart();
+    // reason: what the desktop's own dialog tells the user in the sandboxed edition.
+    void AddAutostart(const QString& reason = QStringLiteral("Start the stopwatch at log-on"));
     void RemoveAutostart();
 
 private:

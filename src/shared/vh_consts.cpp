@@ -1,5 +1,7 @@
 #include "shared/vh_consts.h"
 
+#include "shared/vh_languages.h"
+
 #include <QDate>
 
 QString NoticeText;
@@ -7,8 +9,8 @@ QString NoticeText;
 QString BuildNoticeText(int year)
 {
     // A machine whose clock was never set must not date the notice before the program existed.
-    return QStringLiteral("Made with Tickwell, the free desktop stopwatch. \u00A9 ") +
-           QString::number(qMax(year, 2022));
+    return ProductText(231, "Made with %1, the free desktop stopwatch.", "Tickwell") +
+           QStringLiteral(" \u00A9 ") + QString::number(qMax(year, 2022));
 }
 
 void StartVhConsts()

@@ -230,6 +230,16 @@ QString TVhLang::GetText(int id, const QString& defaultText) const
     return i < 0 ? defaultText : Items[i].Text;
 }
 
+QString LangText(int id, const QString& english)
+{
+    return VhLang ? VhLang->GetText(id, english) : english;
+}
+
+QString ProductText(int id, const char* english, const char* product)
+{
+    return TVhLang::FormatText(LangText(id, QString::fromUtf8(english)), {QString::fromUtf8(product)});
+}
+
 void TVhLang::SetText(int id, const QString& text)
 {
     const int i = IndexOfId(id);

@@ -101,6 +101,10 @@ private:
 
 // The program's one language object; created by the start-up of the languages unit.
 extern TVhLang* VhLang;
+// The text of number id in the loaded language; english when none is loaded or it lacks one.
+QString LangText(int id, const QString& english);
+// LangText with "%1" replaced by a product's name, which no language translates.
+QString ProductText(int id, const char* english, const char* product);
 // The language files found at start-up, sorted by code.
 extern QList<TVhLangListItem> VhLangList;
 // The chosen language identifier: the system's at start-up, then the saved or clicked one.

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -19,11 +21,6 @@
 namespace {
 TVhMessageForm::TAnswer autoAnswer;
 int countdownInterval = 1000;
-
-QString Text(int id, const QString& defaultText)
-{
-    return VhLang ? VhLang->GetText(id, defaultText) : defaultText;
-}
 
 QStyle::StandardPixmap IconPixmap(int icon)
 {
@@ -130,9 +127,9 @@ TVhMessageForm::~TVhMessageForm() = default;
 void TVhMessageForm::Translate()
 {
     TVhForm::Translate();
-    OkCaption = Text(15, QStringLiteral("OK"));
-    btnCancel->setText(Text(16, btnCancel->text()));
-    chkNeverAsk->setText(Text(178, QStringLiteral("Don't show again")));
+    OkCaption = LangText(15, QStringLiteral("OK"));
+    btnCancel->setText(LangText(16, btnCancel->text()));
+    chkNeverAsk->setText(LangText(178, QStringLiteral("Don't show again")));
     // Room for the translated text up to the OK button, centred on the buttons' row.
     const QSize hint = chkNeverAsk->sizeHint();
     const int w = qBound(ScaleDpi(237), hint.width(), btnOk->x() - chkNeverAsk->x() - ScaleDpi(4));
@@ -233,7 +230,9 @@ bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString
     tmrOk->setInterval(countdownInterval);
     tmrOk->start();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const int result = exec();
+    // A box that only tells leaves the other windows alone: a stopwatch's keys and the floating
+    // window's buttons must not wait for someone to read it. A question waits for its answer.
+    const int result = withCancel ? exec() : ExecModeless();
     tmrOk->stop();
     if (ownerOnTop)
         SetStayOnTop(ownerWindow, true);
@@ -247,6 +246,22 @@ bool TVhMessageForm::Execute(const QString& text, bool withCancel, const QString
         }
     }
     return result == QDialog::Accepted;
+}
+
+int TVhMessageForm::ExecModeless()
+{
+    setWindowModality(Qt::NonModal);
+    QPointer<TVhMessageForm> alive(this);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    if (!alive)
+        return QDialog::Rejected;
+    // The program's exit ends the loop with the box still up.
+    hide();
+    return result();
 }
 
 void TVhMessageForm::tmrOkTimer()
@@ -276,6 +291,13 @@ void TVhMessageForm::SetAutoAnswer(TAnswer answer)
 void TVhMessageForm::SetCountdownInterval(int ms)
 {
     countdownInterval = ms > 0 ? ms : 1000;
+}
+
+void CloseMessageBoxes()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<TVhMessageForm*>(w); box && box->isVisible())
+            box->close();
 }
 
 void ShowErrorMessage(const QString& text)

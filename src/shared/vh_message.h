@@ -31,7 +31,8 @@ public:
     explicit TVhMessageForm(QWidget* parent = nullptr);
     ~TVhMessageForm() override;
 
-    // Shows the message modally. True when it ended with OK (also by the countdown) or when
+    // Shows the message and waits for it to close; only a box with Cancel blocks the other
+    // windows meanwhile. True when it ended with OK (also by the countdown) or when
     // its key (the text when key is empty) was remembered before; then nothing is shown.
     bool Execute(const QString& text, bool withCancel, const QString& key, int beepType, int icon,
                  QWidget* owner);
@@ -67,9 +68,14 @@ protected:
 
 private:
     void tmrOkTimer();
+    // exec() without blocking the other windows; the dialog's result.
+    int ExecModeless();
     void FitTextArea();
     bool withCancel_ = true;
 };
 
 // The program's error box: no Cancel, the error icon and sound, over the active window.
 void ShowErrorMessage(const QString& text);
+
+// Closes every message box on screen, as its close button would.
+void CloseMessageBoxes();

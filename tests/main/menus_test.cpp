@@ -1,6 +1,7 @@
 // The main window's command surface: the number table put on every caption at a language
 // switch, the menu bar's accelerators, the web actions' addresses, the online stopwatch's
 // button and the developer's screenshot command. Offscreen, with a fresh store per test.
+#include "core/date_time.h"
 #include "floating/floating_form.h"
 #include "main/main_form.h"
 #include "main/screenshot_tour.h"
@@ -14,9 +15,11 @@
 #include "support/fakes/fake_web_request.h"
 #include "support/main_form_access.h"
 #include "support/main_form_fixture.h"
+#include "support/printers.h"
 
 #include <QAction>
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -549,4 +552,52 @@ TEST_F(Menus, TheAutostartItemAndItsHintNameNoOtherSystem)
         EXPECT_EQ(autostart->toolTip(), Plain(autostart->text())) << code.toStdString();
     }
 }
+} // namespace
+
+namespace {
+// What a save that fails at the end costs, said in the language switched to, from the real files.
+struct TLossCase {
+    const char* name;
+    const char* code;
+    bool start;
+    bool lap;
+    const char* said;
+};
+void PrintTo(const TLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct LossText : TMainFormFixture, ::testing::WithParamInterface<TLossCase> {
+    LossText()
+        : TMainFormFixture({.langsFolder = QStringLiteral("Langs"),
+                            .langCopies = {QStringLiteral(TICKWELL_LANGS_DIR "/en.txt"),
+                                           QStringLiteral(TICKWELL_LANGS_DIR "/de.txt"),
+                                           QStringLiteral(TICKWELL_LANGS_DIR "/fr.txt")}})
+    {
+    }
+};
+
+TEST_P(LossText, IsSaidInTheChosenLanguage)
+{
+    const TLossCase& c = GetParam();
+    ASSERT_TRUE(around.Lang().LoadLanguage(QString::fromLatin1(c.code)));
+    around.Lang().ApplyLanguage();
+    if (c.start)
+        Access(*form).actStartExecute();
+    if (c.lap)
+        Access(*form).actLapExecute();
+    const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(clock.Now()))
+                              .toLocalTime()
+                              .toString(QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(Access(*form).LossAfterFailedSave(), QString::fromUtf8(c.said).arg(since));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LossText,
+    ::testing::Values(TLossCase{"de_start", "de", true, false, "die Änderungen seit %1 sind verloren"},
+                      TLossCase{"de_laps", "de", true, true, "die Runden seit %1 sind verloren"},
+                      TLossCase{"fr_start", "fr", true, false, "les modifications depuis %1 sont perdues"},
+                      TLossCase{"fr_laps", "fr", true, true, "les tours depuis %1 sont perdus"}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -270,7 +270,8 @@ TEST(AutostartStoreEdition, NeverShowsTheMarkAndAsksTheDesktop)
     TAutostart a(fake, true, "/app/bin/tickwell");
     fake.User = {true, true, a.AutostartCommand()};
     EXPECT_FALSE(a.IsAutostartOn());
-    a.AddAutostart();
+    a.AddAutostart(QStringLiteral("Die Stoppuhr bei der Anmeldung starten"));
     EXPECT_EQ(fake.Asked, (QList<QStringList>{{"/app/bin/tickwell", "-autorun"}}));
+    EXPECT_EQ(fake.Reasons, QStringList{QStringLiteral("Die Stoppuhr bei der Anmeldung starten")});
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QThread>
 #include <algorithm>
@@ -53,6 +54,16 @@ QByteArray StoppedWithTwoLaps()
     return QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
            Line("StartTimeLap", start + 60 * Second) + Line("StopTime", stop) +
            "IsClear=0\r\nIsStopped=1\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) +
+           Line("Lap1", 60 * Second);
+}
+
+// A watch running for an hour with two laps.
+QByteArray RunningWithTwoLaps()
+{
+    const double start = LocalFromUtcStamp(TSystemClock().Now()) - 1.0 / 24;
+    return QByteArray("\xEF\xBB\xBF[Main]\r\nFirstStarted=1\r\n") + Line("StartTime", start) +
+           Line("StartTimeLap", start + 90 * Second) + Line("StopTime", start) +
+           "IsClear=0\r\nIsStopped=0\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) +
            Line("Lap1", 60 * Second);
 }
 
@@ -177,6 +188,87 @@ TEST_P(LockHeld, TheWindowTicksTheErrorShowsOnceAndTheValuesWait)
 INSTANTIATE_TEST_SUITE_P(Rounds, LockHeld, ::testing::Values(true, false), [](const auto& info) {
     return std::string(info.param ? "freed_then_ended" : "ended_while_held");
 });
+
+// An error box only tells: while it is open, the stopwatch's keys pressed in it still start,
+// lap and stop. The busy lock makes the box; once it is free the keys' state reaches the file.
+class KeysWhileAnErrorBoxIsOpen : public StateSafetyOnX, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeysWhileAnErrorBoxIsOpen, StillLapAndStop)
+{
+    const QString window = LaunchWindow();
+    ASSERT_FALSE(window.isEmpty());
+    TLockHolder holder(DataFile() + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.WaitUntilHeld());
+    x.Key(window, QStringLiteral("F2")); // a start the busy lock keeps from the file
+    const QString box = x.WaitForWindow(runner.Pid(), MessageBoxTitle, 10000);
+    ASSERT_FALSE(box.isEmpty()) << "the busy lock is shown";
+    x.Keys(box, {QStringLiteral("F4"), QStringLiteral("F4"), QStringLiteral("F3")}, 100);
+    holder.Release();
+    auto stoppedWithTwoLaps = [&] {
+        auto saved = Saved(DataFile());
+        return saved->ReadBool(QStringLiteral("IsStopped"), false) &&
+               !saved->ReadBool(QStringLiteral("IsClear"), true) &&
+               saved->ReadInteger(QStringLiteral("LapsCount"), -1) == 2;
+    };
+    EXPECT_TRUE(WaitUntil(stoppedWithTwoLaps, 6000)) << "the keys pressed in the box count";
+    EXPECT_FALSE(x.Windows(runner.Pid(), MessageBoxTitle).isEmpty()) << "the box is still open";
+    EXPECT_EQ(EndWithin(SIGTERM, 2000), 0);
+    EXPECT_TRUE(stoppedWithTwoLaps());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, KeysWhileAnErrorBoxIsOpen, ::testing::Range(1, 4),
+                         [](const auto& info) { return "round" + std::to_string(info.param); });
+
+// A program folder that cannot be written any more (a read-only medium, a folder of another
+// user's): the running watch saved beside the program goes on in the configuration folder, the
+// user is told so once, and when the folder can be written again the newer state returns there.
+TEST_F(StateSafetyOnX, AStateLeftInAFolderThatCannotBeWrittenGoesOnElsewhere)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to run the program as another user";
+    WriteBytes(DataFile(), RunningWithTwoLaps());
+    const QByteArray beside = ReadBytes(DataFile());
+    const QString data = runner.FilePath(QStringLiteral("config/tickwell/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    runner.GiveFoldersTo("nobody", "nogroup");
+    runner.SetWrapper({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                       QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
+    const QByteArray folder = QFile::encodeName(runner.Folder());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const QString told = QStringLiteral("Data folder: Tickwell cannot save in \"%1/\"").arg(runner.Folder());
+    auto log = [&] { return QString::fromUtf8(ReadBytes(data + QStringLiteral("Log.txt"))); };
+    auto saved = [&](const QString& path, bool running, int laps) {
+        auto ini = Saved(path);
+        EXPECT_EQ(ini->ReadBool(QStringLiteral("IsStopped"), running), !running) << path.toStdString();
+        EXPECT_EQ(ini->ReadInteger(QStringLiteral("LapsCount"), -1), laps) << path.toStdString();
+    };
+
+    runner.Launch({QStringLiteral("/DEBUG")});
+    const QString box = x.WaitForWindow(runner.Pid(), MessageBoxTitle, 15000);
+    ASSERT_FALSE(box.isEmpty()) << "the user is told";
+    x.Key(box, QStringLiteral("Return"));
+    const QString window = x.WaitForWindow(runner.Pid(), MainWindowTitle);
+    ASSERT_FALSE(window.isEmpty());
+    x.Key(window, QStringLiteral("F4"));
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+    EXPECT_EQ(log().count(told), 1) << log().toStdString();
+    saved(data + QStringLiteral("Data.ini"), true, 3);
+    EXPECT_EQ(ReadBytes(DataFile()), beside);
+
+    // The main window comes up after the step that tells; no box came before it.
+    const QString again = LaunchWindow({QStringLiteral("/DEBUG")});
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(x.Windows(runner.Pid(), MessageBoxTitle).isEmpty());
+    x.Key(again, QStringLiteral("F4"));
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+    EXPECT_FALSE(log().contains(told)) << "said once";
+    saved(data + QStringLiteral("Data.ini"), true, 4);
+
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    ASSERT_FALSE(LaunchWindow().isEmpty());
+    EXPECT_EQ(EndWithin(SIGTERM, 3000), 0);
+    saved(DataFile(), true, 4);
+}
 
 // Standard error into a pipe whose reader has gone (a closed terminal): the message of the
 // final save that the lock refuses cannot be written, and the program still ends cleanly.

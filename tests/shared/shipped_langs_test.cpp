@@ -2,6 +2,7 @@
 // number of the English file and keeps its placeholders.
 #include "lang_fixture.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -131,6 +132,32 @@ TEST_P(ShippedLanguage, LoadsOverEnglish)
     EXPECT_EQ(AsMap(lang.Items).keys(), AsMap(OwnEntries(u"en"_qs)).keys());
     lang.ApplyLanguage();
     EXPECT_FALSE(lang.MinuteWord.isEmpty());
+}
+
+// A number the program asks for that no file carries stays English in every language. Every
+// shipped file has the English numbers (above), so the English file must have them all.
+TEST(ShippedLanguages, CarryEveryNumberTheProgramAsksFor)
+{
+    // A call with the number first, a Translate… helper with it second, or a table row
+    // {Kind::Name, number, "English"}.
+    static const QRegularExpression call(
+        uR"(\b(?:LangText|ProductText|GetText|Text|plain)\((\d+),|\bTranslate\w*\([^,()]+,\s*(\d+)\)|)"
+        uR"(\{\w+::\w+,\s*(\d+),\s*")"_qs);
+    const QMap<int, QString> english = AsMap(OwnEntries(u"en"_qs));
+    QSet<int> asked;
+    QDirIterator files(QStringLiteral(TICKWELL_SOURCES_DIR), {u"*.cpp"_qs, u"*.h"_qs}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const auto& match : call.globalMatch(QString::fromUtf8(file.readAll()))) {
+            const int id = (match.captured(1) + match.captured(2) + match.captured(3)).toInt();
+            asked.insert(id);
+            EXPECT_TRUE(english.contains(id)) << file.fileName().toStdString() << " asks for " << id;
+        }
+    }
+    // The scan sees each form: the window's Start, a text a helper asks for, a table's row.
+    EXPECT_TRUE(asked.contains(64) && asked.contains(212) && asked.contains(224));
 }
 
 INSTANTIATE_TEST_SUITE_P(Langs, ShippedLanguage, ::testing::ValuesIn(kCodes),

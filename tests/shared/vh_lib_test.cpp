@@ -3,6 +3,7 @@
 #include "platform/desktop_theme.h"
 #include "platform/shell_open.h"
 #include "shared/vh_consts.h"
+#include "shared/vh_languages.h"
 #include "shared/vh_lib.h"
 #include "support/fakes/fake_desktop_theme.h"
 #include "support/fakes/fake_shell_open.h"
@@ -456,6 +457,20 @@ TEST(VhConsts, NoticeIsNeverDatedBefore2022)
     EXPECT_TRUE(BuildNoticeText(2019).endsWith(QStringLiteral(" 2022")));
     EXPECT_TRUE(BuildNoticeText(2031).endsWith(QStringLiteral(" 2031")));
     EXPECT_FALSE(BuildNoticeText(2031).contains(QStringLiteral("2022")));
+}
+
+// The page is printed in the language chosen by then, the notice with it.
+TEST(VhConsts, NoticeFollowsTheLoadedLanguage)
+{
+    SetLangsFolder(QStringLiteral(TICKWELL_LANGS_DIR));
+    TVhLang lang;
+    ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("fr")));
+    VhLang = &lang;
+    const QString french = BuildNoticeText(2031);
+    VhLang = nullptr;
+    SetLangsFolder({});
+    EXPECT_EQ(french, u"Réalisé avec Tickwell, le chronomètre gratuit pour le bureau. \u00A9 2031"_qs);
+    EXPECT_EQ(BuildNoticeText(2031), u"Made with Tickwell, the free desktop stopwatch. \u00A9 2031"_qs);
 }
 } // namespace
 

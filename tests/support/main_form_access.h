@@ -50,6 +50,7 @@ public:
 
     // --- lifecycle
     void tmrLazySaveSettingsTimer() { form_.tmrLazySaveSettingsTimer(); }
+    QString LossAfterFailedSave() const { return form_.LossAfterFailedSave(); }
     void tmrRecheckAfterShowTimer() { form_.tmrRecheckAfterShowTimer(); }
 
     // --- layout

@@ -12,8 +12,13 @@ public:
     void WriteUserEntry(const QString& exec) override { User = {true, true, exec}; }
     void HideUserEntry() override { User = {true, false, {}}; }
     void RemoveUserEntry() override { User = {}; }
-    void AskDesktop(const QStringList& arguments) override { Asked.append(arguments); }
+    void AskDesktop(const QStringList& arguments, const QString& reason) override
+    {
+        Asked.append(arguments);
+        Reasons.append(reason);
+    }
     TAutostartEntry User;
     TAutostartEntry System;
     QList<QStringList> Asked;
+    QStringList Reasons;
 };
