@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev
       qt6-tools-dev-tools qt6-l10n-tools libgl-dev ccache clang-format libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xdotool xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
+      xvfb xdotool x11-xserver-utils xclip imagemagick xdg-utils chromium fonts-dejavu-core fonts-noto-cjk
       lintian weston xwayland qt6-wayland
       desktop-file-utils appstream dpkg-dev faketime python3-xlib
       python3-pyatspi at-spi2-core qt6-translations-l10n)

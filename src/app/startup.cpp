@@ -95,6 +95,41 @@ int CloseOtherCopies()
     return TCopies(NewCopyChannel(), QCoreApplication::applicationFilePath()).CloseOtherCopies();
 }
 
+namespace {
+// 6-9: the main window, its settings step, the launch's commands and the loop; the exit code.
+int RunMainWindow(TApplication& app)
+{
+    int result = 0;
+    // 6. The main window and its settings step.
+    TMainForm form(systemClock);
+    // The quit signals work before anything can ask the user (a start-up error box):
+    // before the loop runs, a signal closes such a box and the loop is never entered.
+    bool looping = false;
+    bool quitBeforeLoop = false;
+    InstallQuitSignals([&] {
+        if (looping) {
+            form.actExitExecute();
+            return;
+        }
+        quitBeforeLoop = true;
+        CloseMessageBoxes();
+    });
+    form.ApplySettings();
+    // 7. The launch's commands, obeyed once the loop runs, in posting order.
+    PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
+    // 8. The loop; the window shows as it starts.
+    // A quit asked for before the loop runs (a signal, or Exit in a box during the settings
+    // step) stands: the loop is never entered.
+    if (!quitBeforeLoop && !form.IsTerminating()) {
+        form.show();
+        looping = true;
+        result = app.exec();
+    }
+    // 9. The window is destroyed here, and its destructor saves what must be saved.
+    return result;
+}
+} // namespace
+
 int RunProgram(int argc, char** argv)
 {
     // Before anything can write a message: a closed standard error must not end the program.
@@ -147,32 +182,7 @@ int RunProgram(int argc, char** argv)
         if (StartupFlags.Close) {
             CloseOtherCopies();
         } else {
-            // 6. The main window and its settings step.
-            TMainForm form(systemClock);
-            // The quit signals work before anything can ask the user (a start-up error box):
-            // before the loop runs, a signal closes such a box and the loop is never entered.
-            bool looping = false;
-            bool quitBeforeLoop = false;
-            InstallQuitSignals([&] {
-                if (looping) {
-                    form.actExitExecute();
-                    return;
-                }
-                quitBeforeLoop = true;
-                CloseMessageBoxes();
-            });
-            form.ApplySettings();
-            // 7. The launch's commands, obeyed once the loop runs, in posting order.
-            PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
-            // 8. The loop; the window shows as it starts.
-            // A quit asked for before the loop runs (a signal, or Exit in a box during the settings
-            // step) stands: the loop is never entered.
-            if (!quitBeforeLoop && !form.IsTerminating()) {
-                form.show();
-                looping = true;
-                result = app.exec();
-            }
-            // 9. The window is destroyed here, and its destructor saves what must be saved.
+            result = RunMainWindow(app);
         }
         StopUnits();
     }

@@ -17,6 +17,48 @@ const char* const StyleRules[] = {
     "table { border-width: 1px; border-style: solid; border-color: #707070; border-collapse: collapse; }",
     "th, td { border-width: 1px; border-style: solid; border-color: #707070; }",
 };
+
+// The laps, oldest first, and the running lap as the last row.
+QString LapsTable(const TResultsPage& page)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString html;
+    const QString head =
+        QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
+    const QString cell = QStringLiteral("<td style=\"text-align: center;\">");
+    const QString endCell = QStringLiteral("</td>");
+    html += crlf + QStringLiteral("<table><tbody><tr>");
+    html += head.arg(50) + Esc(page.lapPrefix) + QStringLiteral("</b></td>");
+    html += head.arg(200) + Esc(page.timeText) + QStringLiteral("</b></td>");
+    html += head.arg(200) + Esc(page.stopwatchText) + QStringLiteral("</b></td>");
+    html += QStringLiteral("</tr>");
+    auto row = [&](qsizetype number, const QString& time, const QString& total) {
+        html += QStringLiteral("<tr class=\"style0\">");
+        html += cell + QString::number(number) + endCell;
+        html += cell + Esc(time) + endCell;
+        html += cell + Esc(total) + endCell;
+        html += QStringLiteral("</tr>") + crlf;
+    };
+    for (qsizetype k = 0; k < page.laps.size(); ++k)
+        row(k + 1, page.laps[k].time, page.laps[k].total);
+    row(page.laps.size() + 1, page.lapReadout, page.readout);
+    html += QStringLiteral("</tbody></table>") + crlf;
+    return html;
+}
+
+// The blue box with the date, the notice and the link.
+QString Footer(const TResultsPage& page)
+{
+    QString html = QStringLiteral(
+        "<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "
+        "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
+        "font-size: x-small;\">");
+    html += Esc(page.printedAt) + QStringLiteral("<br>");
+    html += Esc(page.notice) + QStringLiteral("<br>");
+    html += QStringLiteral("<a href=\"") + Esc(page.siteUrl) + QStringLiteral("\">Tickwell</a><br>");
+    html += QStringLiteral("</td></tr></tbody></table></div></body></html>\r\n");
+    return html;
+}
 } // namespace
 
 QString BuildResultsPage(const TResultsPage& page)
@@ -44,43 +86,15 @@ QString BuildResultsPage(const TResultsPage& page)
     html += para.arg(26) + Esc(page.stopwatchText) + QStringLiteral("</p>");
     html += para.arg(36) + Esc(page.readout) + QStringLiteral("</p>");
 
-    if (!page.laps.isEmpty()) {
-        const QString head =
-            QStringLiteral("<td class=\"style50\" style=\"width: %1px; text-align: center;\"><b>");
-        const QString cell = QStringLiteral("<td style=\"text-align: center;\">");
-        const QString endCell = QStringLiteral("</td>");
-        html += crlf + QStringLiteral("<table><tbody><tr>");
-        html += head.arg(50) + Esc(page.lapPrefix) + QStringLiteral("</b></td>");
-        html += head.arg(200) + Esc(page.timeText) + QStringLiteral("</b></td>");
-        html += head.arg(200) + Esc(page.stopwatchText) + QStringLiteral("</b></td>");
-        html += QStringLiteral("</tr>");
-        auto row = [&](qsizetype number, const QString& time, const QString& total) {
-            html += QStringLiteral("<tr class=\"style0\">");
-            html += cell + QString::number(number) + endCell;
-            html += cell + Esc(time) + endCell;
-            html += cell + Esc(total) + endCell;
-            html += QStringLiteral("</tr>") + crlf;
-        };
-        for (qsizetype k = 0; k < page.laps.size(); ++k)
-            row(k + 1, page.laps[k].time, page.laps[k].total);
-        row(page.laps.size() + 1, page.lapReadout, page.readout);
-        html += QStringLiteral("</tbody></table>") + crlf;
-    }
+    if (!page.laps.isEmpty())
+        html += LapsTable(page);
     if (!page.statistics.isEmpty())
         html += para.arg(16) + Esc(page.statistics) + QStringLiteral("</p>") + crlf;
     if (!page.chartSvg.isEmpty())
         html += QStringLiteral("<div style=\"margin: 1em 0; break-inside: avoid;\">") + page.chartSvg +
                 QStringLiteral("</div>") + crlf;
 
-    html += QStringLiteral(
-        "<div style=\"margin: 1em 0;\"><table><tbody><tr><td style=\"padding: 0; text-align: right; "
-        "background-color: #6699cc; width: 460px; color: white; font-family: Tahoma, Arial; "
-        "font-size: x-small;\">");
-    html += Esc(page.printedAt) + QStringLiteral("<br>");
-    html += Esc(page.notice) + QStringLiteral("<br>");
-    html += QStringLiteral("<a href=\"") + Esc(page.siteUrl) + QStringLiteral("\">Tickwell</a><br>");
-    html += QStringLiteral("</td></tr></tbody></table></div></body></html>");
-    html += crlf;
+    html += Footer(page);
     return html;
 }
 

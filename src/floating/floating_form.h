@@ -2,68 +2,22 @@
 // The small always-on-top readout with its own start/stop and lap/reset buttons. It shows what
 // the main window feeds it and runs the main window's actions; it keeps no time and decides no
 // stopwatch state. It has no owner window, so it stays when the main window is minimised.
+// One class over several files: floating_form.cpp (creation, menu, settings, show and close),
+// floating_form_look.cpp (colours, layout of the buttons and grip, painting),
+// floating_form_screen.cpp (stay on top, full screen, activation) and floating_form_drag.cpp
+// (hover, dragging by the face, resizing by the grip).
+#include "floating/glyph_button.h"
 #include "shared/vh_forms.h"
 
+#include <QCoreApplication>
 #include <QLabel>
-#include <QPointer>
-#include <QToolButton>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QAction;
 class QMenu;
 class QTimer;
-
-// Where the buttons' glyphs come from: an index in the play image lists (0 start, 2 stop,
-// 3 reset, 4 lap, 7/8 full screen on/off light, 10/11 night), a square size, a pixel ratio and
-// whether the glyph stands on the night face (plain dark strokes are then drawn light).
-// The program's icon set installs itself here; without one the buttons show no glyph.
-using TPlayGlyphSource = std::function<QPixmap(int index, int size, qreal devicePixelRatio, bool night)>;
-void SetPlayGlyphSource(TPlayGlyphSource source);
-
-// A flat, unfocusable button that shows one glyph and runs the action bound to it.
-class TGlyphButton : public QToolButton {
-    Q_OBJECT
-public:
-    explicit TGlyphButton(QWidget* parent);
-    // Runs action from now on and shows glyph; enabled state and hint follow the action.
-    void Bind(QAction* action, int glyph);
-    void SetGlyph(int glyph);
-    QAction* BoundAction() const { return action_; }
-    int Glyph() const { return glyph_; }
-    // The size the glyph is drawn at; the button is this + 8 pixels square.
-    void SetImageSize(int size);
-    int ImageSize() const { return imageSize_; }
-    // The glyph's variant for the night face.
-    void SetNight(bool night);
-    bool Night() const { return night_; }
-
-private:
-    void Sync();
-    void Repaint();
-
-    QPointer<QAction> action_;
-    QMetaObject::Connection changed_;
-    int glyph_ = -1;
-    int imageSize_ = 10;
-    bool night_ = false;
-};
-
-// The grip in the bottom-right corner; its mouse events go to the window's grip handlers.
-class TSizeGrip : public QWidget {
-    Q_OBJECT
-public:
-    explicit TSizeGrip(QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
-
-// The measure a of ArrangeButtons: half of what the digits leave of the height, at most a
-// sixth of the width.
-int ButtonMeasure(int windowWidth, int windowHeight, int textHeight);
-// The glyph size (10, 16, 24 or 32) for measure a at a DPI factor (pixels per inch / 96).
-int PlayImageSize(int a, double dpiFactor);
 
 class TFloatingForm : public QWidget, public TVhForm {
     Q_OBJECT
@@ -139,10 +93,15 @@ protected:
     void changeEvent(QEvent*) override;
 
 private:
+    void CreateControls();
+    void CreateMenu();
     void FormMouseEnter();
     void FormMouseLeave();
     void FormMouseDown(QPoint screenPos);
     void FormMouseMove(QPoint screenPos);
+    // Moves the window by the pointer's way from the drag origin along one axis, through the
+    // snapping to workArea; true when it moved.
+    bool DragAxis(QPoint screenPos, Qt::Orientation axis, const QRect& workArea);
     void FormMouseUp();
     void FormClick();
     void imgGripMouseDown(QPoint screenPos);
@@ -154,6 +113,13 @@ private:
     // Sets the stay-on-top window flag; Qt hides a window whose flags change, so show it again.
     void ApplyOnTopStyle(bool onTop);
     QRect WorkArea() const;
+    std::array<TGlyphButton*, 4> Buttons() const
+    {
+        return {btnStartStop, btnResetLap, btnFullscreen, btnExitFullScreen};
+    }
+
+    // Qt's own quit has begun: the windows are going, nothing is laid out or saved.
+    static bool Terminating() { return QCoreApplication::closingDown(); }
 
     static constexpr int NoOrigin = -10000;
 
@@ -164,9 +130,8 @@ private:
     bool moved_ = false;
     bool stayOnTop_ = true;
     bool fullScreen_ = false;
-    bool savedOnTopStyle_ = true; // the style in force when full screen was entered
-    bool clickArmed_ = false;     // the left button went down on the face
-    bool lightTheme_ = true;
+    bool savedOnTopStyle_ = true;     // the style in force when full screen was entered
+    bool clickArmed_ = false;         // the left button went down on the face
     QRect normalGeometry_;            // the place to return to from full screen
     bool activeInFullScreen_ = false; // activated since full screen was entered
 };

@@ -335,47 +335,7 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
         }
         FillGradientRect(p, 1, 1, W - 1 - f, H - 2, x.GradientTop, x.GradientBottom);
 
-        try {
-            const TLapRowTexts t = RowTexts(row);
-            if (!t.name.isEmpty()) {
-                const bool light = !hooks_.IsLightTheme || hooks_.IsLightTheme();
-                // Right to left the columns are mirrored: the name on the right, each text
-                // aligned to its column's right edge.
-                const Qt::LayoutDirection direction = view_->layoutDirection();
-                p.setLayoutDirection(direction);
-                const auto visual = [&](const QRect& r) { return QStyle::visualRect(direction, R, r); };
-                QRect box(TextLeft, TextTop, W - TextRight - TextLeft, H - 2 * TextTop);
-                const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-                p.setFont(LapNameFont());
-                p.setPen(light ? QColor(0x33, 0x33, 0x33) : QColor(0xCC, 0xCC, 0xCC));
-                // The name ends before the lap-time column, whatever the language and font.
-                const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()),
-                                    box.height());
-                p.setClipRect(visual(nameBox));
-                const QString prefix = t.name.left(t.name.size() - t.number.size());
-                p.drawText(visual(nameBox), flags,
-                           ElideLapName(prefix, t.number, p.fontMetrics(), nameBox.width()));
-
-                QFont digits{DigitsFontName()};
-                digits.setPointSize(18);
-                p.setFont(digits);
-                p.setPen(light ? QColor(0x11, 0x11, 0x11) : QColor(0xEE, 0xEE, 0xEE));
-                box.setLeft(metrics_.TimeLeft);
-                p.setClipRect(visual(box));
-                p.drawText(visual(box), flags, t.time);
-                const bool days = hooks_.ShowDays && hooks_.ShowDays();
-                box.setLeft(days ? metrics_.TotalLeftWithDays : metrics_.TotalLeft);
-                p.setClipRect(visual(box));
-                p.drawText(visual(box), flags, t.total);
-                p.setClipping(false);
-                if (t.mark != TLapMark::None) {
-                    const int totalRight = box.left() + p.fontMetrics().horizontalAdvance(t.total);
-                    DrawMark(p, R, t, totalRight, theme);
-                }
-            }
-        } catch (...) {
-            // A failed text still lets the button and the copy go ahead.
-        }
+        DrawRowTexts(p, R, row, theme);
 
         // The selected row is outlined; inside a focused list the current one twice as thick.
         const bool focusRow = view_->hasFocus() && view_->currentIndex().row() == row;
@@ -386,21 +346,71 @@ void TLapsList::DrawItem(QPainter* canvas, int row, const QRect& q, bool selecte
             p.drawRect(QRectF(R).adjusted(width / 2.0, width / 2.0, -width / 2.0 - f, -width / 2.0 - 1));
         }
 
-        const TImageList* images = hooks_.ButtonImages ? hooks_.ButtonImages() : nullptr;
-        if (row == hotRow_ && images) {
-            const QRect b = DeleteButtonRect(R);
-            if (IsOverDeleteButton(q)) {
-                p.setPen(theme.Hot.Border);
-                p.setBrush(theme.Normal.GradientTop);
-                p.drawRect(b.adjusted(0, 0, -1, -1));
-            }
-            const int inset = metrics_.ListButtonInset;
-            p.drawPixmap(b.x() + inset, b.y() + inset, images->Pixmap(25, dpr));
-        }
+        if (row == hotRow_)
+            DrawDeleteButton(p, R, IsOverDeleteButton(q), theme);
         p.end();
         canvas->drawImage(q.topLeft(), rowBitmap_);
     } catch (...) {
         // A failed row stays as it was.
+    }
+}
+
+void TLapsList::DrawRowTexts(QPainter& p, const QRect& R, int row, const TVhTheme& theme) const
+{
+    try {
+        const TLapRowTexts t = RowTexts(row);
+        if (t.name.isEmpty())
+            return;
+        const bool light = !hooks_.IsLightTheme || hooks_.IsLightTheme();
+        // Right to left the columns are mirrored: the name on the right, each text
+        // aligned to its column's right edge.
+        const Qt::LayoutDirection direction = view_->layoutDirection();
+        p.setLayoutDirection(direction);
+        const auto visual = [&](const QRect& r) { return QStyle::visualRect(direction, R, r); };
+        QRect box(TextLeft, TextTop, R.width() - TextRight - TextLeft, R.height() - 2 * TextTop);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        p.setFont(LapNameFont());
+        p.setPen(light ? QColor(0x33, 0x33, 0x33) : QColor(0xCC, 0xCC, 0xCC));
+        // The name ends before the lap-time column, whatever the language and font.
+        const QRect nameBox(box.left(), box.top(), qMax(0, LapNameRight() - box.left()), box.height());
+        p.setClipRect(visual(nameBox));
+        const QString prefix = t.name.left(t.name.size() - t.number.size());
+        p.drawText(visual(nameBox), flags, ElideLapName(prefix, t.number, p.fontMetrics(), nameBox.width()));
+
+        QFont digits{DigitsFontName()};
+        digits.setPointSize(18);
+        p.setFont(digits);
+        p.setPen(light ? QColor(0x11, 0x11, 0x11) : QColor(0xEE, 0xEE, 0xEE));
+        box.setLeft(metrics_.TimeLeft);
+        p.setClipRect(visual(box));
+        p.drawText(visual(box), flags, t.time);
+        const bool days = hooks_.ShowDays && hooks_.ShowDays();
+        box.setLeft(days ? metrics_.TotalLeftWithDays : metrics_.TotalLeft);
+        p.setClipRect(visual(box));
+        p.drawText(visual(box), flags, t.total);
+        p.setClipping(false);
+        if (t.mark != TLapMark::None) {
+            const int totalRight = box.left() + p.fontMetrics().horizontalAdvance(t.total);
+            DrawMark(p, R, t, totalRight, theme);
+        }
+    } catch (...) {
+        // A failed text still lets the button and the copy go ahead.
+    }
+}
+
+void TLapsList::DrawDeleteButton(QPainter& p, const QRect& R, bool over, const TVhTheme& theme) const
+{
+    const TImageList* images = hooks_.ButtonImages ? hooks_.ButtonImages() : nullptr;
+    if (images) {
+        const QRect b = DeleteButtonRect(R);
+        if (over) {
+            p.setPen(theme.Hot.Border);
+            p.setBrush(theme.Normal.GradientTop);
+            p.drawRect(b.adjusted(0, 0, -1, -1));
+        }
+        const int inset = metrics_.ListButtonInset;
+        p.drawPixmap(b.x() + inset, b.y() + inset,
+                     images->Pixmap(25, view_->viewport()->devicePixelRatioF()));
     }
 }
 

@@ -161,6 +161,10 @@ private:
     void ActionStatesChanged() const;
     // The fastest or slowest mark of a row: a tinted stripe, and a tinted pill with an arrow
     // and the word right of the times where there is room.
+    // Name, lap time, total and mark of row in the row rectangle R (at 0,0).
+    void DrawRowTexts(QPainter& p, const QRect& R, int row, const TVhTheme& theme) const;
+    // The hot row's delete button, framed while the pointer is over it.
+    void DrawDeleteButton(QPainter& p, const QRect& R, bool over, const TVhTheme& theme) const;
     void DrawMark(QPainter& p, const QRect& row, const TLapRowTexts& t, int textRight,
                   const TVhTheme& theme) const;
     const QList<double>& Laps() const;

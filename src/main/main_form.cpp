@@ -120,37 +120,60 @@ void TMainForm::CreateActions()
              &TMainForm::actCreateScreenshotsExecute);
 }
 
+namespace {
+// Adds items in order; a null entry is a separator.
+void AddItems(QMenu* menu, std::initializer_list<QAction*> items)
+{
+    for (QAction* item : items) {
+        if (item)
+            menu->addAction(item);
+        else
+            menu->addSeparator();
+    }
+}
+
+QMenu* AddMenu(QMenuBar* bar, const QString& caption, const char* name)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+QAction* AddCheckItem(QMenu* menu, const QString& caption, const char* name)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setCheckable(true);
+    return item;
+}
+} // namespace
+
 void TMainForm::CreateMenus()
 {
     QMenuBar* mmMain = menuBar();
     mmMain->setObjectName(QStringLiteral("mmMain"));
 
-    miFile = mmMain->addMenu(LangText(13, QStringLiteral("File")));
-    miFile->setObjectName(QStringLiteral("miFile"));
-    miFile->addAction(actCopy);
-    miFile->addSeparator();
-    miFile->addAction(actSave);
-    miFile->addAction(actLoad);
-    miFile->addSeparator();
-    miFile->addAction(actPrint);
-    miFile->addSeparator();
-    miFile->addAction(actExit);
+    miFile = AddMenu(mmMain, LangText(13, QStringLiteral("File")), "miFile");
+    AddItems(miFile, {actCopy, nullptr, actSave, actLoad, nullptr, actPrint, nullptr, actExit});
 
-    miStopwatch = mmMain->addMenu(LangText(57, QStringLiteral("Stopwatch")));
-    miStopwatch->setObjectName(QStringLiteral("miStopwatch"));
-    miStopwatch->addAction(actStart);
-    miStopwatch->addAction(actStop);
-    miStopwatch->addSeparator();
-    miStopwatch->addAction(actLap);
-    miStopwatch->addAction(actReset);
-    miStopwatch->addSeparator();
-    miStopwatch->addAction(actOpenWebsite);
-    miStopwatch->addSeparator();
-    miStopwatch->addAction(actDelete);
-    miStopwatch->addAction(actUndo);
+    miStopwatch = AddMenu(mmMain, LangText(57, QStringLiteral("Stopwatch")), "miStopwatch");
+    AddItems(miStopwatch, {actStart, actStop, nullptr, actLap, actReset, nullptr, actOpenWebsite, nullptr,
+                           actDelete, actUndo});
 
-    miOptions = mmMain->addMenu(LangText(104, QStringLiteral("Options")));
-    miOptions->setObjectName(QStringLiteral("miOptions"));
+    miOptions = AddMenu(mmMain, LangText(104, QStringLiteral("Options")), "miOptions");
+    CreateOptionsMenu();
+
+    miHelps = AddMenu(mmMain, LangText(12, QStringLiteral("Help")), "miHelps");
+    AddItems(miHelps, {actHelp, nullptr, actHomePage, actBellrise, nullptr, actRate, actDonate});
+
+    pmMain = new QMenu(this);
+    pmMain->setObjectName(QStringLiteral("pmMain"));
+    pmMain->addAction(actDelete);
+    pmiDelete = actDelete;
+}
+
+void TMainForm::CreateOptionsMenu()
+{
     miTimeFormat = miOptions->addMenu(LangText(184, QStringLiteral("Time format")));
     miTimeFormat->setObjectName(QStringLiteral("miTimeFormat"));
     TimeFormatGroup = new QActionGroup(this);
@@ -169,30 +192,23 @@ void TMainForm::CreateMenus()
     miTimeFormatItems[1]->setChecked(true);
 
     miMetronomeOn =
-        miOptions->addAction(LangText(114, QStringLiteral("Turn on metronome (ticking every second)")));
-    miMetronomeOn->setObjectName(QStringLiteral("miMetronomeOn"));
-    miMetronomeOn->setCheckable(true);
+        AddCheckItem(miOptions, LangText(114, QStringLiteral("Turn on metronome (ticking every second)")),
+                     "miMetronomeOn");
     // Qt toggles a checkable item before it signals; the handler toggles it itself.
     connect(miMetronomeOn, &QAction::triggered, this, [this] {
         miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
         miMetronomeOnClick();
     });
     CreateFloatingMenuItem(miOptions);
-    miMarkLaps = miOptions->addAction(LangText(193, QStringLiteral("Mark Fastest and Slowest Lap")));
-    miMarkLaps->setObjectName(QStringLiteral("miMarkLaps"));
-    miMarkLaps->setCheckable(true);
+    miMarkLaps =
+        AddCheckItem(miOptions, LangText(193, QStringLiteral("Mark Fastest and Slowest Lap")), "miMarkLaps");
     miMarkLaps->setChecked(true);
     connect(miMarkLaps, &QAction::triggered, this, &TMainForm::miMarkLapsClick);
-    miShowLapChart = miOptions->addAction(LangText(194, QStringLiteral("Show Lap Chart")));
-    miShowLapChart->setObjectName(QStringLiteral("miShowLapChart"));
-    miShowLapChart->setCheckable(true);
+    miShowLapChart =
+        AddCheckItem(miOptions, LangText(194, QStringLiteral("Show Lap Chart")), "miShowLapChart");
     connect(miShowLapChart, &QAction::triggered, this, &TMainForm::miShowLapChartClick);
-    miOptions->addSeparator();
-    miOptions->addAction(actAutostart);
-    miOptions->addAction(actChangeTheme);
-    miStayOnTop = miOptions->addAction(LangText(59, QStringLiteral("Stay on top")));
-    miStayOnTop->setObjectName(QStringLiteral("miStayOnTop"));
-    miStayOnTop->setCheckable(true);
+    AddItems(miOptions, {nullptr, actAutostart, actChangeTheme});
+    miStayOnTop = AddCheckItem(miOptions, LangText(59, QStringLiteral("Stay on top")), "miStayOnTop");
     connect(miStayOnTop, &QAction::triggered, this, [this] {
         miStayOnTop->setChecked(StayOnTop);
         miStayOnTopClick();
@@ -206,21 +222,6 @@ void TMainForm::CreateMenus()
     miOptions->addSeparator();
     miLanguage = miOptions->addMenu(LangText(105, QStringLiteral("Language")));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));
-
-    miHelps = mmMain->addMenu(LangText(12, QStringLiteral("Help")));
-    miHelps->setObjectName(QStringLiteral("miHelps"));
-    miHelps->addAction(actHelp);
-    miHelps->addSeparator();
-    miHelps->addAction(actHomePage);
-    miHelps->addAction(actBellrise);
-    miHelps->addSeparator();
-    miHelps->addAction(actRate);
-    miHelps->addAction(actDonate);
-
-    pmMain = new QMenu(this);
-    pmMain->setObjectName(QStringLiteral("pmMain"));
-    pmMain->addAction(actDelete);
-    pmiDelete = actDelete;
 }
 
 void TMainForm::CreateToolBar()
@@ -255,6 +256,23 @@ void TMainForm::CreateToolBar()
     tbFullscreen = button(actFullscreen, "tbFullscreen");
     separator("tbSepr3");
 
+    CreateAddButton();
+    separator("tbSepr4");
+
+    tbHomePage = button(actHomePage, "tbHomePage");
+    tbDonate = button(actDonate, "tbDonate");
+    tbRate = button(actRate, "tbRate");
+    tbHelp = button(actHelp, "tbHelp");
+    tbSeprBellrise = separator("tbSeprBellrise");
+
+    CreateBellriseButton();
+
+    for (QToolButton* b : {tbCopy, tbSave, tbOpenWebsite, tbPrint, tbBellrise})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TMainForm::CreateAddButton()
+{
     // tbAdd has no action: it starts another copy.
     tbAdd = new QToolButton(tbrMain);
     tbAdd->setObjectName(QStringLiteral("tbAdd"));
@@ -271,14 +289,10 @@ void TMainForm::CreateToolBar()
     connect(actAdd, &QAction::triggered, this, &TMainForm::tbAddClick);
     addAction(actAdd);
     tbrMain->addWidget(tbAdd);
-    separator("tbSepr4");
+}
 
-    tbHomePage = button(actHomePage, "tbHomePage");
-    tbDonate = button(actDonate, "tbDonate");
-    tbRate = button(actRate, "tbRate");
-    tbHelp = button(actHelp, "tbHelp");
-    tbSeprBellrise = separator("tbSeprBellrise");
-
+void TMainForm::CreateBellriseButton()
+{
     // The sibling product's button shows its own name, not the action's translated caption.
     tbBellrise = new QToolButton(tbrMain);
     tbBellrise->setObjectName(QStringLiteral("tbBellrise"));
@@ -289,9 +303,6 @@ void TMainForm::CreateToolBar()
     connect(tbBellrise, &QToolButton::clicked, actBellrise, &QAction::trigger);
     tbBellriseItem = tbrMain->addWidget(tbBellrise);
     tbBellriseItem->setObjectName(QStringLiteral("tbBellriseItem"));
-
-    for (QToolButton* b : {tbCopy, tbSave, tbOpenWebsite, tbPrint, tbBellrise})
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void TMainForm::CreateControls()
@@ -305,6 +316,29 @@ void TMainForm::CreateControls()
     pnlTop->setAutoFillBackground(true);
     pnlTop->installEventFilter(this);
 
+    CreateReadouts();
+    CreateBigButtons();
+
+    spltMain = new TSplitterBar(client);
+    spltMain->Dragged = [this](int top) {
+        // Neither panel goes below the bar's minimum by a drag.
+        const int below = spltMain->parentWidget()->height() - top - spltMain->height();
+        const int maxLaps = spltMain->parentWidget()->height() - spltMain->height() - spltMain->MinSize;
+        if (maxLaps < spltMain->MinSize)
+            return;
+        SetLapsHeight(qBound(spltMain->MinSize, below, maxLaps));
+        SetWantedLapsHeight(LapsHeight());
+    };
+
+    CreateLapsPanel(client);
+
+    setCentralWidget(client);
+    CreateAccessibility();
+    btnStart->setFocus();
+}
+
+void TMainForm::CreateReadouts()
+{
     lblTimeLap = new TReadoutLabel(pnlTop);
     lblTimeLap->setObjectName(QStringLiteral("lblTimeLap"));
     lblTime = new TReadoutLabel(pnlTop);
@@ -320,7 +354,10 @@ void TMainForm::CreateControls()
     lblTimeLap->setFont(lapFont);
     connect(lblTime, &TReadoutLabel::clicked, this, &TMainForm::pnlTopClick);
     connect(lblTimeLap, &TReadoutLabel::clicked, this, &TMainForm::pnlTopClick);
+}
 
+void TMainForm::CreateBigButtons()
+{
     QFont buttonFont = font();
     buttonFont.setBold(true);
     buttonFont.setPixelSize(16);
@@ -353,18 +390,10 @@ void TMainForm::CreateControls()
     btnExitFullScreen->setFocusPolicy(Qt::NoFocus);
     btnExitFullScreen->hide();
     connect(btnExitFullScreen, &QPushButton::clicked, this, &TMainForm::actFullscreenExecute);
+}
 
-    spltMain = new TSplitterBar(client);
-    spltMain->Dragged = [this](int top) {
-        // Neither panel goes below the bar's minimum by a drag.
-        const int below = spltMain->parentWidget()->height() - top - spltMain->height();
-        const int maxLaps = spltMain->parentWidget()->height() - spltMain->height() - spltMain->MinSize;
-        if (maxLaps < spltMain->MinSize)
-            return;
-        SetLapsHeight(qBound(spltMain->MinSize, below, maxLaps));
-        SetWantedLapsHeight(LapsHeight());
-    };
-
+void TMainForm::CreateLapsPanel(QWidget* client)
+{
     pnlLaps = new QWidget(client);
     pnlLaps->setObjectName(QStringLiteral("pnlLaps"));
     pnlLaps->installEventFilter(this);
@@ -402,10 +431,6 @@ void TMainForm::CreateControls()
     lblLapStats->setTextFormat(Qt::PlainText);
     lblLapStats->hide();
     lapsLayout->addWidget(lblLapStats);
-
-    setCentralWidget(client);
-    CreateAccessibility();
-    btnStart->setFocus();
 }
 
 void TMainForm::RestartSaveResults()

@@ -400,6 +400,9 @@ private:
 
     // --- creation and the handlers nobody outside calls
     void FormCreate();
+    // Steps of ApplySettings: the store edition's tool bar and Help items; the first start.
+    void ShowStoreEditionItems();
+    void NoteFirstStart();
     void CreateActions();
     void CreateExportActions();
     // The work of actSave/actLoad; they raise errors meant for the user with a leading blank.
@@ -411,8 +414,14 @@ private:
     void HandleActionError(const QString& message);
     QString RunFileDialog(const TFileDialogState& dialog, bool save);
     void CreateMenus();
+    void CreateOptionsMenu();
     void CreateToolBar();
+    void CreateAddButton();
+    void CreateBellriseButton();
     void CreateControls();
+    void CreateReadouts();
+    void CreateBigButtons();
+    void CreateLapsPanel(QWidget* client);
     void SetActionImage(QAction* action, int index);
     void ApplyImages();
     // The big Reset button is enabled as the action it runs.

@@ -26,6 +26,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+QTimer* OneShotTimer(QObject* owner, const char* name, int intervalMs)
+{
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QLatin1String(name));
+    timer->setSingleShot(true);
+    timer->setInterval(intervalMs);
+    return timer;
+}
+} // namespace
+
 void TMainForm::FormCreate()
 {
     // 1. The refresh thread, paused until the first start.
@@ -58,22 +69,11 @@ void TMainForm::FormCreate()
     Watch.ShowHours = false;
     Watch.StampNow();
 
-    tmrSaveResults = new QTimer(this);
-    tmrSaveResults->setObjectName(QStringLiteral("tmrSaveResults"));
-    tmrSaveResults->setSingleShot(true);
-    tmrSaveResults->setInterval(1000);
+    tmrSaveResults = OneShotTimer(this, "tmrSaveResults", 1000);
     ConnectStateSaving();
-
-    tmrLazySaveSettings = new QTimer(this);
-    tmrLazySaveSettings->setObjectName(QStringLiteral("tmrLazySaveSettings"));
-    tmrLazySaveSettings->setSingleShot(true);
-    tmrLazySaveSettings->setInterval(3000);
+    tmrLazySaveSettings = OneShotTimer(this, "tmrLazySaveSettings", 3000);
     connect(tmrLazySaveSettings, &QTimer::timeout, this, &TMainForm::tmrLazySaveSettingsTimer);
-
-    tmrRecheckAfterShow = new QTimer(this);
-    tmrRecheckAfterShow->setObjectName(QStringLiteral("tmrRecheckAfterShow"));
-    tmrRecheckAfterShow->setSingleShot(true);
-    tmrRecheckAfterShow->setInterval(50);
+    tmrRecheckAfterShow = OneShotTimer(this, "tmrRecheckAfterShow", 50);
     connect(tmrRecheckAfterShow, &QTimer::timeout, this, &TMainForm::tmrRecheckAfterShowTimer);
 
     // The designed client area, 704 x 521 below the menu bar; first start centres it later.
@@ -91,13 +91,8 @@ void TMainForm::FormCreate()
 void TMainForm::ApplySettings()
 {
     // 1. The store edition shows the rate button instead of the sibling product and donations.
-    if (IsStoreEdition) {
-        tbBellriseItem->setVisible(false);
-        tbSeprBellrise->setVisible(false);
-        tbDonate->setVisible(false);
-        actDonate->setVisible(false);
-        actRate->setVisible(true);
-    }
+    if (IsStoreEdition)
+        ShowStoreEditionItems();
     // 2. The floating window, hidden.
     if (!FloatingForm)
         CreateFloatingForm();
@@ -151,26 +146,39 @@ void TMainForm::ApplySettings()
     UpdateActionStates();
     // 16.
     SetStayOnTop(Settings::StayOnTop.ReadOr(AppIni, StayOnTop));
-    // 17. First start.
-    if (AppIni && !Settings::FirstStarted.Read(AppIni)) {
-        // A data file that cannot be written (a full disk) must not keep the program from
-        // starting: the user is told, and the stopwatch still works.
-        try {
-            Settings::FirstStarted.Write(AppIni, true);
-        } catch (const std::exception& e) {
-            HandleBackgroundError(e);
-        }
-        if (Settings::FirstStarted.Read(AppIni) && IsStoreEdition) {
-            actHelpExecute();
-            QThread::msleep(1500);
-        }
-    }
+    // 17.
+    if (AppIni && !Settings::FirstStarted.Read(AppIni))
+        NoteFirstStart();
     // 18.
     StartupDone = true;
     UpdateToolbarThresholds();
     // The desktop announces changes of its colour scheme and contrast; follow them live.
     DesktopTheme().SetChangedHandler([this] { RefreshSystemSettings(); });
     DeferBusySettingsWrites();
+}
+
+void TMainForm::ShowStoreEditionItems()
+{
+    tbBellriseItem->setVisible(false);
+    tbSeprBellrise->setVisible(false);
+    tbDonate->setVisible(false);
+    actDonate->setVisible(false);
+    actRate->setVisible(true);
+}
+
+void TMainForm::NoteFirstStart()
+{
+    // A data file that cannot be written (a full disk) must not keep the program from
+    // starting: the user is told, and the stopwatch still works.
+    try {
+        Settings::FirstStarted.Write(AppIni, true);
+    } catch (const std::exception& e) {
+        HandleBackgroundError(e);
+    }
+    if (Settings::FirstStarted.Read(AppIni) && IsStoreEdition) {
+        actHelpExecute();
+        QThread::msleep(1500);
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* e)

@@ -18,6 +18,33 @@ quint64 WholeMs(double days)
 {
     return static_cast<quint64>(std::max<qint64>(0, RoundToMs(days)));
 }
+
+TRemoteState RemoteStateOf(const TStopwatch& watch)
+{
+    TRemoteState s;
+    s.Running = watch.Running;
+    s.Clear = watch.IsClear;
+    // A fresh reading while running: the property is read between display passes.
+    s.ElapsedMs = WholeMs(watch.Running ? watch.Clock().Now() - watch.StartStamp : watch.Total());
+    s.LapCount = static_cast<quint32>(watch.Laps.size());
+    if (!watch.Laps.isEmpty())
+        s.LastLapMs =
+            WholeMs(watch.Laps.last() - (watch.Laps.size() > 1 ? watch.Laps.at(watch.Laps.size() - 2) : 0));
+    s.Copy = static_cast<quint32>(InstanceNumber());
+    return s;
+}
+
+// The desktop's list of our shortcuts, named by the actions' captions without their marks.
+QList<TGlobalShortcuts::TShortcut> ShortcutsOf(const QAction* start, const QAction* stop, const QAction* lap,
+                                               const QAction* reset)
+{
+    auto plain = [](const QAction* a) { return QString(a->text()).remove(QLatin1Char('&')); };
+    return {
+        {QStringLiteral("start-stop"), plain(start) + QLatin1Char('/') + plain(stop), {}},
+        {QStringLiteral("lap"), plain(lap), {}},
+        {QStringLiteral("reset"), plain(reset), {}},
+    };
+}
 } // namespace
 
 void TMainForm::OpenRemoteControl()
@@ -29,22 +56,7 @@ void TMainForm::OpenRemoteControl()
         QStringLiteral(TICKWELL_APP_ID),
         TRemoteControl::THooks{
             .Obey = [this](std::function<void()> command) { Obey(std::move(command)); },
-            .State =
-                [this] {
-                    TRemoteState s;
-                    s.Running = Watch.Running;
-                    s.Clear = Watch.IsClear;
-                    // A fresh reading while running: the property is read between display passes.
-                    s.ElapsedMs =
-                        WholeMs(Watch.Running ? Watch.Clock().Now() - Watch.StartStamp : Watch.Total());
-                    s.LapCount = static_cast<quint32>(Watch.Laps.size());
-                    if (!Watch.Laps.isEmpty())
-                        s.LastLapMs =
-                            WholeMs(Watch.Laps.last() -
-                                    (Watch.Laps.size() > 1 ? Watch.Laps.at(Watch.Laps.size() - 2) : 0));
-                    s.Copy = static_cast<quint32>(InstanceNumber());
-                    return s;
-                },
+            .State = [this] { return RemoteStateOf(Watch); },
             .Start = [this] { actStartExecute(); },
             .Stop = [this] { actStopExecute(); },
             .Toggle = [this] { btnStartClick(); },
@@ -54,17 +66,7 @@ void TMainForm::OpenRemoteControl()
             .ShowWindow = [this] { pmitOpenClick(); },
             .ToggleFloatingWindow = [this] { miShowFloatingWindowClick(); },
             .ShowShortcutsItem = [this](bool offered) { miGlobalShortcuts->setVisible(offered); },
-            .Shortcuts =
-                [this] {
-                    auto plain = [](const QAction* a) { return QString(a->text()).remove(QLatin1Char('&')); };
-                    return QList<TGlobalShortcuts::TShortcut>{
-                        {QStringLiteral("start-stop"),
-                         plain(actStart) + QLatin1Char('/') + plain(actStop),
-                         {}},
-                        {QStringLiteral("lap"), plain(actLap), {}},
-                        {QStringLiteral("reset"), plain(actReset), {}},
-                    };
-                },
+            .Shortcuts = [this] { return ShortcutsOf(actStart, actStop, actLap, actReset); },
             .ParentWindow =
                 [this] {
                     // The desktop places its question over this window; X11 names it by its id.

@@ -160,55 +160,8 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
 
     // Check mark or icon in the image column.
     const QRect box(r.left() + CheckColumnOffset, r.top() + (r.height() - checkCol) / 2, checkCol, checkCol);
-    const bool checkable = item->checkType != QStyleOptionMenuItem::NotCheckable;
-    if (checkable && item->icon.isNull()) {
-        // Every checkable item shows its box or circle, ticked or not, as the light menus do.
-        const QRectF frame = QRectF(box.adjusted(2, 2, -2, -2)).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(NightCheckFrame, 1));
-        painter->setBrush(Qt::NoBrush);
-        if (item->checkType == QStyleOptionMenuItem::Exclusive)
-            painter->drawEllipse(frame);
-        else
-            painter->drawRect(frame);
-        painter->restore();
-    }
-    if (checkable && item->checked) {
-        const QRect back = box.adjusted(2, 2, -2, -2);
-        const QColor fill = selected ? c.CheckedImageBackColorSelected : c.CheckedImageBackColor;
-        if (item->checkType == QStyleOptionMenuItem::Exclusive && item->icon.isNull()) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(fill);
-            painter->drawEllipse(QRectF(back));
-            painter->restore();
-        } else {
-            painter->fillRect(back, fill);
-        }
-        if (item->icon.isNull()) {
-            painter->setRenderHint(QPainter::Antialiasing);
-            const QRectF m = QRectF(back).adjusted(back.width() * 0.28, back.height() * 0.28,
-                                                   -back.width() * 0.28, -back.height() * 0.28);
-            if (item->checkType == QStyleOptionMenuItem::Exclusive) {
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(NightMenuFill);
-                painter->drawEllipse(m.center(), m.width() / 3, m.height() / 3);
-            } else {
-                QPen pen(NightMenuFill, qMax(1.5, m.width() / 5));
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
-                painter->setPen(pen);
-                painter->setBrush(Qt::NoBrush);
-                const QPointF pts[3] = {{m.left(), m.center().y()},
-                                        {m.left() + m.width() * 0.4, m.bottom()},
-                                        {m.right(), m.top()}};
-                painter->drawPolyline(pts, 3);
-            }
-            painter->setRenderHint(QPainter::Antialiasing, false);
-        }
-    }
+    if (item->checkType != QStyleOptionMenuItem::NotCheckable)
+        DrawNightCheck(*item, box, selected, painter);
     if (!item->icon.isNull()) {
         const int side = pixelMetric(PM_SmallIconSize, option, widget);
         const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
@@ -216,26 +169,7 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
                              side, side);
         item->icon.paint(painter, iconRect, Qt::AlignCenter, mode, QIcon::Off);
     }
-
-    // Texts: the caption with its mnemonic, the shortcut in the reserved column. Disabled
-    // texts are drawn flat, without an embossed copy.
-    painter->setPen(enabled ? NightMenuText : NightMenuDisabledText);
-    painter->setFont(item->font);
-    const int xm = CheckColumnOffset + checkCol + TextGap;
-    const QRect textRect(r.left() + xm, r.top(),
-                         r.width() - xm - RightBorder - item->reservedShortcutWidth + 1, r.height());
-    int flags =
-        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
-    if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
-        flags |= Qt::TextHideMnemonic;
-    QString text = item->text;
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) {
-        const QRect shortcutRect(textRect.topRight(), QPoint(r.right(), textRect.bottom()));
-        painter->drawText(shortcutRect, flags, text.mid(tab + 1));
-        text.truncate(tab);
-    }
-    painter->drawText(textRect, flags, text);
+    DrawNightItemTexts(*item, CheckColumnOffset + checkCol + TextGap, painter, widget);
 
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
         const QRect square = SubMenuSquare(r);
@@ -243,6 +177,89 @@ void TMenuItemPainter::DrawNightMenuItem(const QStyleOption* option, QPainter* p
         DrawSubMenuArrow(square, NightMenuFill, painter);
     }
     painter->restore();
+}
+
+void TMenuItemPainter::DrawNightCheck(const QStyleOptionMenuItem& item, const QRect& box, bool selected,
+                                      QPainter* painter)
+{
+    const bool exclusive = item.checkType == QStyleOptionMenuItem::Exclusive;
+    if (item.icon.isNull()) {
+        // Every checkable item shows its box or circle, ticked or not, as the light menus do.
+        const QRectF frame = QRectF(box.adjusted(2, 2, -2, -2)).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(NightCheckFrame, 1));
+        painter->setBrush(Qt::NoBrush);
+        if (exclusive)
+            painter->drawEllipse(frame);
+        else
+            painter->drawRect(frame);
+        painter->restore();
+    }
+    if (!item.checked)
+        return;
+    const TMenuPainterColors& c = mipDark();
+    const QRect back = box.adjusted(2, 2, -2, -2);
+    const QColor fill = selected ? c.CheckedImageBackColorSelected : c.CheckedImageBackColor;
+    if (exclusive && item.icon.isNull()) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawEllipse(QRectF(back));
+        painter->restore();
+    } else {
+        painter->fillRect(back, fill);
+    }
+    if (!item.icon.isNull())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF m = QRectF(back).adjusted(back.width() * 0.28, back.height() * 0.28, -back.width() * 0.28,
+                                           -back.height() * 0.28);
+    if (exclusive) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(NightMenuFill);
+        painter->drawEllipse(m.center(), m.width() / 3, m.height() / 3);
+    } else {
+        QPen pen(NightMenuFill, qMax(1.5, m.width() / 5));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const QPointF pts[3] = {
+            {m.left(), m.center().y()}, {m.left() + m.width() * 0.4, m.bottom()}, {m.right(), m.top()}};
+        painter->drawPolyline(pts, 3);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TMenuItemPainter::DrawNightItemTexts(const QStyleOptionMenuItem& item, int textLeft, QPainter* painter,
+                                          const QWidget* widget) const
+{
+    // The caption with its mnemonic, the shortcut in the reserved column. Disabled texts are
+    // drawn flat, without an embossed copy.
+    const QRect r = item.rect;
+    painter->setPen(item.state & State_Enabled ? NightMenuText : NightMenuDisabledText);
+    painter->setFont(item.font);
+    const QRect textRect(r.left() + textLeft, r.top(),
+                         r.width() - textLeft - RightBorder - item.reservedShortcutWidth + 1, r.height());
+    const int flags = TextFlags(Qt::AlignVCenter | Qt::AlignLeft, item, widget);
+    QString text = item.text;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) {
+        const QRect shortcutRect(textRect.topRight(), QPoint(r.right(), textRect.bottom()));
+        painter->drawText(shortcutRect, flags, text.mid(tab + 1));
+        text.truncate(tab);
+    }
+    painter->drawText(textRect, flags, text);
+}
+
+int TMenuItemPainter::TextFlags(int alignment, const QStyleOptionMenuItem& item, const QWidget* widget) const
+{
+    int flags = alignment | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+    if (!proxy()->styleHint(SH_UnderlineShortcut, &item, widget))
+        flags |= Qt::TextHideMnemonic;
+    return flags;
 }
 
 void TMenuItemPainter::DrawNightMenuBarItem(const QStyleOption* option, QPainter* painter,
@@ -260,11 +277,8 @@ void TMenuItemPainter::DrawNightMenuBarItem(const QStyleOption* option, QPainter
         painter->setBrush(c.SelectionFrameBrush);
         painter->drawRect(item->rect.adjusted(0, 0, -1, -1));
     }
-    int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
-    if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
-        flags |= Qt::TextHideMnemonic;
     painter->setPen(enabled ? NightMenuText : NightMenuDisabledText);
     painter->setFont(item->font);
-    painter->drawText(item->rect, flags, item->text);
+    painter->drawText(item->rect, TextFlags(Qt::AlignCenter, *item, widget), item->text);
     painter->restore();
 }

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QProxyStyle>
 
+class QStyleOptionMenuItem;
+
 // The colours of one painter, as the menus' designers set them.
 struct TMenuPainterColors {
     QColor ImageBackgroundColor;
@@ -50,6 +52,15 @@ public:
 private:
     void DrawNightMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void DrawNightMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // A checkable item's box or circle (unless it has an icon) and, when checked, its fill
+    // and tick or dot.
+    static void DrawNightCheck(const QStyleOptionMenuItem& item, const QRect& box, bool selected,
+                               QPainter* painter);
+    // The caption from textLeft on, the shortcut in its reserved column.
+    void DrawNightItemTexts(const QStyleOptionMenuItem& item, int textLeft, QPainter* painter,
+                            const QWidget* widget) const;
+    // Text flags with the mnemonic shown or hidden as the style says.
+    int TextFlags(int alignment, const QStyleOptionMenuItem& item, const QWidget* widget) const;
     // The square behind a sub-menu's arrow, as wide as three quarters of the item's height.
     static QRect SubMenuSquare(const QRect& item);
     static void DrawSubMenuArrow(const QRect& square, const QColor& color, QPainter* painter);

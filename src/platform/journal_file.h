@@ -55,7 +55,6 @@ private:
     std::condition_variable wake_, done_;
     std::deque<TJob> queue_;
     quint64 queuedCount_ = 0, doneCount_ = 0;
-    bool busy_ = false;
     bool stop_ = false;
     bool failed_ = false;
     QByteArray startHeader_;

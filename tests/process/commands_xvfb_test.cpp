@@ -386,10 +386,12 @@ TEST(UnwritableDataFolder, OneBoxAtStartUpAndAQuitThatWaitsOnNobody)
 // Full screen without a window manager, for either window. Entering it re-creates the native
 // window, so the application is inactive for a moment (Qt tells it some 400 ms after the
 // focus went); the window must stay full screen through that deactivation. The DEBUG log
-// shows when it arrived, and the geometry is looked at again after it.
+// shows when it arrived, and the geometry is looked at again after it. With two monitors side
+// by side the windows stand on the second, and full screen covers that monitor alone.
 struct FullScreenCase {
     const char* name;
     bool floating;
+    bool twoMonitors;
 };
 void PrintTo(const FullScreenCase& c, std::ostream* os)
 {
@@ -398,7 +400,23 @@ void PrintTo(const FullScreenCase& c, std::ostream* os)
 
 class FullScreenUnderX : public UnderX<FullScreenCase> {
 protected:
+    void SetUp() override
+    {
+        UnderX<FullScreenCase>::SetUp();
+        if (IsSkipped() || !GetParam().twoMonitors)
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+            GTEST_SKIP() << "needs xrandr for two monitors on one X screen";
+        if (!twoMonitors_)
+            twoMonitors_ = std::make_unique<TXDisplay>(QSize(2560, 800), 2);
+        ASSERT_EQ(twoMonitors_->Monitors().size(), 2) << "xrandr could not set two monitors";
+    }
+    static void TearDownTestSuite() { twoMonitors_.reset(); }
+    const TXDisplay& X() const { return GetParam().twoMonitors ? *twoMonitors_ : TXServer::X(); }
     void RunRound(int round);
+
+private:
+    static inline std::unique_ptr<TXDisplay> twoMonitors_;
 };
 
 int CountInLog(const TProgramRunner& runner, const QString& text)
@@ -410,48 +428,62 @@ int CountInLog(const TProgramRunner& runner, const QString& text)
 void FullScreenUnderX::RunRound(int round)
 {
     SCOPED_TRACE(::testing::Message() << "round " << round);
-    const QRect screen(0, 0, 1280, 800);
+    const TXDisplay& x = X();
+    // The monitor the windows stand on, and so the one full screen covers.
+    const QRect screen = x.Monitors().constLast();
     TProgramRunner runner;
-    runner.SetEnvironment(QStringLiteral("DISPLAY"), TXServer::Display());
+    runner.SetEnvironment(QStringLiteral("DISPLAY"), x.Display());
     runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (GetParam().floating) {
+    {
         TAppIni ini;
         ini.SetFileName(runner.FilePath(QStringLiteral("Data.ini")));
-        ini.WriteBool(QStringLiteral("ShowFloatingWindow"), true);
+        TAppIniUpdate batch(ini);
+        ini.WriteBool(QStringLiteral("ShowFloatingWindow"), GetParam().floating);
+        if (GetParam().twoMonitors) {
+            // Side by side on the second monitor: without a window manager the later window
+            // would cover the earlier one.
+            const QPoint at = screen.topLeft();
+            for (const auto& [key, value] : {std::pair{"TMainFormLeft", at.x() + 200},
+                                             {"TMainFormTop", at.y() + 40},
+                                             {"TFloatingFormLeft", at.x() + 300},
+                                             {"TFloatingFormTop", at.y() + 650}})
+                ini.WriteInteger(QLatin1String(key), value);
+        }
     }
     runner.Start({QStringLiteral("/debug")});
     if (HasFatalFailure())
         return;
     const qint64 pid = runner.Pid();
-    const QString main = WaitForWindow(pid);
-    ASSERT_FALSE(main.isEmpty());
-    QString target = main;
+    QString target = x.WaitForWindow(pid, MainWindowTitle, 15000);
+    ASSERT_FALSE(target.isEmpty());
     if (GetParam().floating) {
-        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() == 2; }, 10000));
-        const QStringList windows = TXServer::X().Windows(pid, QString());
-        target = windows.constFirst() == main ? windows.constLast() : windows.constFirst();
+        // Both windows are called "Tickwell" while the watch is clear: the floating one is the
+        // smaller.
+        ASSERT_TRUE(WaitUntil([&] { return x.Windows(pid, QString()).size() == 2; }, 10000));
+        const QStringList windows = x.Windows(pid, QString());
+        const auto area = [](const QRect& r) { return r.width() * r.height(); };
+        target = area(x.Geometry(windows.constFirst())) < area(x.Geometry(windows.constLast()))
+                     ? windows.constFirst()
+                     : windows.constLast();
     }
-    const QRect before = TXServer::X().Geometry(target);
+    const QRect before = x.Geometry(target);
     ASSERT_NE(before, screen);
     const int inactiveBefore = CountInLog(runner, QStringLiteral("Application inactive"));
 
     if (GetParam().floating) {
-        // Since the merge of the accessibility and laps-story work the floating window's menu no
-        // longer opens under this X server's right click; kept visible as a skip until mended.
-        GTEST_SKIP() << "the floating window's menu does not open under Xvfb (open in the tracker)";
         // The floating window's menu: "Stay on top", "Full Screen", "Close".
-        TXServer::X().Click(target, before.width() / 2, before.height() / 2, 3);
+        x.Click(target, before.width() / 2, before.height() / 2, 3);
         // A hint may be up beside the menu; what follows checks that the menu did its work.
-        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().Windows(pid, QString()).size() >= 3; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return x.Windows(pid, QString()).size() >= 3; }, 5000))
             << "the menu did not open";
-        TXServer::X().KeysToFocus({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        x.KeysToFocus({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     } else {
-        TXServer::X().Key(target, QStringLiteral("F11"));
+        x.Key(target, QStringLiteral("F11"));
     }
     // Entering may re-create the native window under another id.
     auto fullScreenWindow = [&] {
-        for (const QString& w : TXServer::X().Windows(pid, QString()))
-            if (TXServer::X().Geometry(w) == screen)
+        for (const QString& w : x.Windows(pid, QString()))
+            if (x.Geometry(w) == screen)
                 return w;
         return QString();
     };
@@ -468,17 +500,17 @@ void FullScreenUnderX::RunRound(int round)
         // The menu hands the focus back to the window, which keeps its native window: no
         // deactivation comes, and none can be waited for; Qt would tell one 400 ms after the
         // focus went, so the second look comes well after that.
-        ASSERT_TRUE(WaitUntil([&] { return TXServer::X().FocusedWindow() == target; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return x.FocusedWindow() == target; }, 5000));
         QThread::msleep(1000);
     }
     EXPECT_EQ(fullScreenWindow(), target) << "full screen ended when the application went inactive";
 
     // Escape leaves it again, back to the window's place.
-    TXServer::X().Key(target, QStringLiteral("Escape"));
+    x.Key(target, QStringLiteral("Escape"));
     auto backInPlace = [&] {
-        const QStringList windows = TXServer::X().Windows(pid, QString());
+        const QStringList windows = x.Windows(pid, QString());
         return std::any_of(windows.cbegin(), windows.cend(),
-                           [&](const QString& w) { return TXServer::X().Geometry(w) == before; });
+                           [&](const QString& w) { return x.Geometry(w) == before; });
     };
     EXPECT_TRUE(WaitUntil(backInPlace, 10000)) << "Escape did not bring the window back";
     EXPECT_EQ(runner.SignalAndWait(SIGTERM), 0);
@@ -491,8 +523,10 @@ TEST_P(FullScreenUnderX, StaysThroughTheDeactivationOfEnteringIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FullScreenUnderX,
-                         ::testing::Values(FullScreenCase{"main_window", false},
-                                           FullScreenCase{"floating_window", true}),
+                         ::testing::Values(FullScreenCase{"main_window", false, false},
+                                           FullScreenCase{"floating_window", true, false},
+                                           FullScreenCase{"main_window_two_monitors", false, true},
+                                           FullScreenCase{"floating_window_two_monitors", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 

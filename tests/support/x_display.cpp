@@ -1,7 +1,37 @@
 #include "support/x_display.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
+
+TXDisplay::TXDisplay(QSize screen, int monitors) : server_(screen), monitors_{QRect(QPoint(), screen)}
+{
+    if (!server_.IsUp() || monitors < 2)
+        return;
+    const int width = screen.width() / monitors;
+    QList<QRect> cut;
+    for (int m = 0; m < monitors; ++m) {
+        const QRect r(m * width, 0, width, screen.height());
+        // NAME W/mmWxH/mmH+X+Y OUTPUT: the first takes the screen's output, the rest none.
+        const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                     .arg(r.width())
+                                     .arg(r.width() * 254 / 960)
+                                     .arg(r.height())
+                                     .arg(r.height() * 254 / 960)
+                                     .arg(r.x())
+                                     .arg(r.y());
+        QProcess xrandr;
+        xrandr.start(QStringLiteral("xrandr"),
+                     {QStringLiteral("-display"), Display(), QStringLiteral("--setmonitor"),
+                      QStringLiteral("M%1").arg(m), geometry,
+                      m == 0 ? QStringLiteral("screen") : QStringLiteral("none")});
+        if (!xrandr.waitForFinished(10000) || xrandr.exitStatus() != QProcess::NormalExit ||
+            xrandr.exitCode() != 0)
+            return;
+        cut << r;
+    }
+    monitors_ = cut;
+}
 
 QString TXDisplay::Run(const QStringList& arguments) const
 {
@@ -82,9 +112,10 @@ void TXDisplay::Type(const QString& window, const QString& text) const
 
 void TXDisplay::Click(const QString& window, int x, int y, int button) const
 {
-    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("--sync"),
-         QString::number(x), QString::number(y)});
-    Run({QStringLiteral("click"), QString::number(button)});
+    // One connection, so the server takes the click after the move. (--sync would wait for a
+    // motion that never comes when the pointer is there already.)
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+         QString::number(y), QStringLiteral("click"), QString::number(button)});
 }
 
 void TXDisplay::KeysToFocus(const QStringList& keys) const

@@ -4,12 +4,20 @@
 // system (the event loop woken by X, real window titles and places).
 #include "support/xvfb_display.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 class TXDisplay {
 public:
+    TXDisplay() = default;
+    // An X screen of the given size, cut into monitors side by side of equal width (RandR
+    // monitors, as a desktop with two displays has them); the screen stays one monitor when
+    // xrandr is missing.
+    explicit TXDisplay(QSize screen, int monitors = 1);
+    // The monitors the screen was cut into.
+    QList<QRect> Monitors() const { return monitors_; }
     // Display() is empty when the server could not start.
     QString Display() const { return server_.Display(); }
 
@@ -38,6 +46,7 @@ public:
 private:
     QString Run(const QStringList& arguments) const;
     TXvfbDisplay server_;
+    QList<QRect> monitors_{QRect(0, 0, 1280, 800)};
 };
 
 // The title patterns of the program's main window and of its message box.

@@ -3,15 +3,15 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-TXvfbDisplay::TXvfbDisplay()
+TXvfbDisplay::TXvfbDisplay(QSize screen)
 {
     // -displayfd 1: the server writes the number it chose to its standard output once it runs.
     // -noreset: otherwise the server resets when its last client (an xdotool call, say)
     // disconnects, and a program connecting during the reset is refused.
     server_.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                   QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!server_.waitForStarted(5000))
         return;
     QByteArray out;

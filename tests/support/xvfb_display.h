@@ -2,13 +2,15 @@
 // A private X server for one test (Xvfb picks a free display number itself), and the xdotool
 // calls the tests drive the real program with.
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 class TXvfbDisplay {
 public:
-    TXvfbDisplay();
+    // One X screen of the given size in pixels.
+    explicit TXvfbDisplay(QSize screen = {1280, 800});
     ~TXvfbDisplay();
     TXvfbDisplay(const TXvfbDisplay&) = delete;
     TXvfbDisplay& operator=(const TXvfbDisplay&) = delete;
