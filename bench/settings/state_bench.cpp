@@ -1,8 +1,11 @@
-// The saved stopwatch with 10^4, 10^5 and 10^6 laps on a real "Data.ini": one save (the whole
-// state as one merged, atomic file write) and one load (opening the file and reading the state
-// back into the real main window, offscreen, its journal replayed). The counter "writes" is file
-// writes per save; "peak_MB" the process's peak resident memory so far (run one size per
-// process, --benchmark_filter=.../1000000, for that size's own peak).
+// The saved stopwatch with 10^4, 10^5 and 10^6 laps on a real "Data.ini": one save after a lap
+// (the whole state as one merged, atomic file write) and one load (opening the file and reading
+// the state back into the real main window, offscreen, its journal replayed). BM_SaveState
+// writes on the caller's thread; BM_SaveStateWindow with the store's writer on, as the program
+// runs, timing only what the window's thread spends (the write itself waits outside the timing;
+// "writer_ms" is how long that took). The counter "writes" is file writes per save; "peak_MB" the
+// process's peak resident memory so far (run one size per process,
+// --benchmark_filter=.../1000000/, for that size's own peak).
 #include "main/main_form.h"
 #include "platform/sound.h"
 #include "settings/app_ini.h"
@@ -10,6 +13,8 @@
 #include "support/main_form_access.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -43,6 +48,8 @@ struct TFixture {
             Access(*form).Watch().AddLap();
         }
         Access(*form).actStopExecute();
+        // As after a start: the store holds the laps already.
+        Access(*form).SaveStopwatchState();
     }
     ~TFixture()
     {
@@ -52,48 +59,92 @@ struct TFixture {
     }
 };
 
+// 10^4, 10^5 and 10^6 laps, three rounds each.
+void LapCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("laps")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 void BM_SaveState(benchmark::State& state)
 {
     TFixture f(static_cast<int>(state.range(0)));
     const quint64 before = f.ini.FileWrites();
-    for (auto _ : state)
+    for (auto _ : state) {
+        f.clock.AdvanceMs(1234);
+        Access(*f.form).Watch().AddLap();
         Access(*f.form).SaveStopwatchState();
+    }
     state.counters["writes"] =
         static_cast<double>(f.ini.FileWrites() - before) / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = PeakMb();
 }
-BENCHMARK(BM_SaveState)
-    ->ArgName("laps")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SaveState)->Apply(LapCounts);
+
+void BM_SaveStateWindow(benchmark::State& state)
+{
+    TFixture f(static_cast<int>(state.range(0)));
+    f.ini.StartBackgroundWrites();
+    double writerMs = 0;
+    for (auto _ : state) {
+        f.clock.AdvanceMs(1234);
+        Access(*f.form).Watch().AddLap();
+        Access(*f.form).SaveStopwatchState();
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!f.ini.WaitForWrites(60000))
+            state.SkipWithError("the writer did not write");
+        writerMs += static_cast<double>(t.elapsed());
+        state.ResumeTiming();
+    }
+    state.counters["writer_ms"] = writerMs / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = PeakMb();
+    f.ini.StopBackgroundWrites();
+}
+BENCHMARK(BM_SaveStateWindow)->Apply(LapCounts);
 
 void BM_LoadState(benchmark::State& state)
 {
     const int laps = static_cast<int>(state.range(0));
-    TFixture f(laps);
-    Access(*f.form).SaveStopwatchState();
+    // The file is written here line by line, so the process's peak is the load's own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no file");
+            return;
+        }
+        file.write("\xEF\xBB\xBF[Main]\r\nIsClear=0\r\nIsStopped=1\r\n");
+        file.write(QByteArray("LapsCount=") + QByteArray::number(laps) + "\r\n");
+        for (int i = 0; i < laps; ++i)
+            file.write("Lap" + QByteArray::number(i) + '=' +
+                       TAppIni::FloatToText((i + 1) * 1.234 / 86400).toLatin1() + "\r\n");
+        file.write("\r\n");
+    }
+    TFakeClock clock;
+    TNullSoundService sound;
+    SetSoundService(&sound);
+    TAppIni empty;
+    AppIni = &empty;
+    auto form = std::make_unique<TMainForm>(clock);
+    form->ApplySettings();
     for (auto _ : state) {
         TAppIni reopened; // what a new start reads: the file, then the state
-        reopened.SetFileName(f.path);
+        reopened.SetFileName(path);
         AppIni = &reopened;
-        Access(*f.form).Watch().Laps.clear();
-        Access(*f.form).LoadStopwatchState();
-        AppIni = &f.ini;
-        if (Access(*f.form).Watch().Laps.size() != laps)
+        Access(*form).Watch().Laps.clear();
+        Access(*form).LoadStopwatchState();
+        if (Access(*form).Watch().Laps.size() != laps)
             state.SkipWithError("laps lost");
+        AppIni = &empty;
     }
     state.counters["peak_MB"] = PeakMb();
+    form.reset();
+    AppIni = nullptr;
+    SetSoundService(nullptr);
 }
-BENCHMARK(BM_LoadState)
-    ->ArgName("laps")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_LoadState)->Apply(LapCounts);
 
 void BM_WriteOneValueInto10000(benchmark::State& state)
 {

@@ -115,6 +115,10 @@ int RunMainWindow(TApplication& app)
         CloseMessageBoxes();
     });
     form.ApplySettings();
+    // From here on no save keeps the window's thread waiting for the disk or a lock; the
+    // window's final save takes the writer's work back.
+    if (AppIni)
+        AppIni->StartBackgroundWrites();
     // 7. The launch's commands, obeyed once the loop runs, in posting order.
     PostStartupCommands(&form, StartupFlags.Stop, StartupFlags.Reset, StartupFlags.Start);
     // 8. The loop; the window shows as it starts.

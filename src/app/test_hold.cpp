@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 qint64 WallUs()
@@ -41,6 +43,55 @@ protected:
 private:
     int ms_;
 };
+
+// The readout paints every frame while the stopwatch runs; a main thread held by anything (a
+// save, a lock wait) shows as a gap between two paints.
+class TFrameGaps final : public QObject {
+public:
+    using QObject::QObject;
+    ~TFrameGaps() override
+    {
+        std::vector<qint64> gaps = gaps_;
+        std::sort(gaps.begin(), gaps.end());
+        const double median = gaps.empty() ? 0.0 : static_cast<double>(gaps[gaps.size() / 2]) / 1000.0;
+        std::fprintf(stderr, "tickwell: frames %lld median gap %.1f longest gap %.1f\n",
+                     static_cast<long long>(frames_), median, static_cast<double>(longestUs_) / 1000.0);
+        std::fflush(stderr);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblTime")) {
+            const qint64 now = SteadyUs();
+            const qint64 gap = now - lastUs_;
+            if (frames_++ > 0) {
+                longestUs_ = std::max(longestUs_, gap);
+                gaps_.push_back(gap);
+                if (gap > ReportUs) {
+                    std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld\n",
+                                 static_cast<double>(gap) / 1000.0, static_cast<long long>(WallUs()));
+                    std::fflush(stderr);
+                }
+            }
+            lastUs_ = now;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static qint64 SteadyUs()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static constexpr qint64 ReportUs = 50000;
+    qint64 frames_ = 0;
+    qint64 lastUs_ = 0;
+    qint64 longestUs_ = 0;
+    std::vector<qint64> gaps_;
+};
 } // namespace
 
 void InstallTestHold(QObject* application)
@@ -48,4 +99,6 @@ void InstallTestHold(QObject* application)
     const int ms = qEnvironmentVariableIntValue("TICKWELL_TEST_HOLD_MS");
     if (ms > 0)
         application->installEventFilter(new TTestHold(application, ms));
+    if (qEnvironmentVariableIntValue("TICKWELL_TEST_FRAME_GAPS") > 0)
+        application->installEventFilter(new TFrameGaps(application));
 }

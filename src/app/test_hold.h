@@ -4,6 +4,11 @@
 // a stalled machine would. It says "tickwell: holding" on standard error as the hold begins and
 // "tickwell: held <from µs> <to µs>" (wall clock) once it ends. Without the variable nothing
 // is installed.
+//
+// With TICKWELL_TEST_FRAME_GAPS=1 the readout's paints are timed: a gap of more than 50 ms
+// between two of them is said as "tickwell: frame gap <ms> ending <wall clock µs>", and
+// "tickwell: frames <n> median gap <ms> longest gap <ms>" once the application object goes (gaps while the
+// stopwatch stood still count too: the caller picks its span).
 class QObject;
 
 void InstallTestHold(QObject* application);

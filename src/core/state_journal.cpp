@@ -185,6 +185,35 @@ void TStateHash::AddMissing(QStringView name)
     Mix(&none, 2);
 }
 
+namespace {
+// Spreads an item's hash over all 64 bits before it is summed (the finaliser of SplitMix64).
+quint64 Spread(quint64 h)
+{
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
+}
+} // namespace
+
+quint64 TStateHash::ItemHash(QStringView name, QStringView text)
+{
+    TStateHash h;
+    h.Add(name, text);
+    return Spread(h.Value());
+}
+
+quint64 TStateHash::MissingItemHash(QStringView name)
+{
+    TStateHash h;
+    h.AddMissing(name);
+    return Spread(h.Value());
+}
+
+void TStateHash::AddList(quint64 itemHashSum)
+{
+    Mix(&itemHashSum, sizeof itemHashSum);
+}
+
 QByteArray EncodeJournalHeader(quint64 baseHash)
 {
     TWriter w;

@@ -25,6 +25,11 @@ public:
     void Add(QStringView name, QStringView text);
     // A value that is not stored.
     void AddMissing(QStringView name);
+    // A long list (the laps) goes in as the sum of its items' own hashes: each item's name holds
+    // its place, and a save that adds one item works out one hash, not all of them again.
+    static quint64 ItemHash(QStringView name, QStringView text);
+    static quint64 MissingItemHash(QStringView name);
+    void AddList(quint64 itemHashSum);
     quint64 Value() const { return hash_; }
 
 private:

@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ class TLapsView;
 class TSplitterBar;
 class TStateSaveSchedule;
 class TJournalFile;
+struct TJournalRecord;
+class TAppIni;
 class TAppEvents;
 class TTrackingTip;
 class TRemoteControl;
@@ -449,13 +452,16 @@ private:
     // The journal beside "Data.ini" (core/state_journal.h): every change is appended at once
     // and folded into "Data.ini" by the next save.
     QString JournalPath() const;
-    // The hash of this copy's saved stopwatch as "Data.ini" holds it now.
-    quint64 StoredStateHash(int lapsCount) const;
+    // The hash of this copy's saved stopwatch as "Data.ini" holds it now, its laps' part given.
+    quint64 StoredStateHash(quint64 lapHashSum) const;
     // Replays the journal over what "Data.ini" gave and opens it for appending; the number of
     // records replayed.
     int OpenJournal(quint64 storedHash, TSavedStopwatch& saved);
     // Records that "Data.ini" is about to hold the state of this hash.
     void FoldJournal(quint64 stateHash);
+    void AppendJournal(const TJournalRecord& record);
+    // "Data.ini" holds the save that recorded the fold at journal append number mark.
+    void StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark, quint64 stateHash);
     void NoteLapDeleted(int lapIndex);
     // The next change replaced the laps (loaded results).
     void NoteLapsReplaced();
@@ -501,8 +507,19 @@ private:
     bool lapsUnsaved_ = false;
     qsizetype lapsSeen_ = 0;
     bool lapsReplaced_ = false;
-    std::unique_ptr<TJournalFile> journal_;
+    // Shared with the saves on their way to the file, which flush it before "Data.ini" is written.
+    std::shared_ptr<TJournalFile> journal_;
+    quint64 journalAppends_ = 0;
     quint64 pendingFold_ = 0; // the fold recorded since the journal's last fresh start
+    // What each save on its way to the file takes along (unsavedSince_, lapsUnsaved_), oldest first.
+    std::deque<std::pair<TDateTime, bool>> unsavedInFlight_;
+    // The laps as this window last handed them to the store (which store, which file): unchanged
+    // laps are not written again.
+    QList<double> storedLaps_;
+    QList<quint64> storedLapHashes_; // TStateHash::ItemHash of each stored lap's text
+    quint64 storedLapHashSum_ = 0;
+    const TAppIni* storedLapsStore_ = nullptr;
+    QString storedLapsFile_;
     QTimer* settingsRetry_ = nullptr;
     QElapsedTimer settingsBusySince_;
     QString lastSaveError_;

@@ -218,7 +218,7 @@ TMainForm::~TMainForm()
     if (RefreshThread)
         RefreshThread->StopThread();
     FinalSave();
-    journal_.reset(); // what is queued reaches the disk first
+    journal_.reset(); // what is queued reaches the disk first (unless a failed save still holds it)
     SetBackgroundErrorHandler(nullptr);
     RefreshThread.reset();
     DestroyFloatingForm();

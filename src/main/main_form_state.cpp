@@ -22,9 +22,11 @@
 
 #include <QAction>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -51,9 +53,9 @@ std::array<TStampSettings, 3> StampSettings(const TStopwatch& watch)
              {&watch.StopStamp, &Settings::StopTime, &Settings::StopTimeUtc}}};
 }
 
-// The names of the saved stopwatch in the order they are saved; the journal's hash of a state
-// is the hash of their texts.
-template <typename F> void ForEachStateName(qsizetype laps, F&& f)
+// The names of the saved stopwatch before its laps, in the order they are saved; the journal's
+// hash of a state is the hash of their texts and then of the laps' (TStateHash::AddList).
+template <typename F> void ForEachStateName(F&& f)
 {
     for (const TSettingName* s : {static_cast<const TSettingName*>(&Settings::StartTime),
                                   static_cast<const TSettingName*>(&Settings::StartTimeUtc),
@@ -65,8 +67,6 @@ template <typename F> void ForEachStateName(qsizetype laps, F&& f)
                                   static_cast<const TSettingName*>(&Settings::IsStopped),
                                   static_cast<const TSettingName*>(&Settings::LapsCount)})
         f(s->Name());
-    for (qsizetype i = 0; i < laps; ++i)
-        f(Settings::Lap.Name(static_cast<int>(i)));
 }
 } // namespace
 
@@ -74,36 +74,90 @@ void TMainForm::SaveStopwatchState()
 {
     if (!AppIni)
         return;
-    {
-        // The journal restarts only on a state that truly reached the file.
-        TAppIniStrictWrites strict(*AppIni);
-        TAppIniUpdate group(*AppIni); // one file write for the whole state
-        for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
-            // The local stamp comes from the UTC stamp as the file will give it back, so the next
-            // save of a restored watch writes the same texts again.
-            double stored = *stamp;
-            TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
-            local->Write(AppIni, LocalFromUtcStamp(stored));
-            utc->Write(AppIni, stored);
-        }
-        Settings::IsClear.Write(AppIni, Watch.IsClear);
-        Settings::IsStopped.Write(AppIni, actStart->isEnabled());
-        Settings::LapsCount.Write(AppIni, static_cast<int>(Watch.Laps.size()));
-        // Laps beyond the count, left by a longer list, stay: the count bounds every read.
-        for (qsizetype i = 0; i < Watch.Laps.size(); ++i)
-            Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
-        TStateHash hash;
-        ForEachStateName(Watch.Laps.size(),
-                         [&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
-        FoldJournal(hash.Value());
-    }
-    // "Data.ini" holds every record now: the journal starts afresh on top of it.
-    if (journal_) {
-        journal_->Restart(EncodeJournalHeader(pendingFold_));
-        pendingFold_ = 0;
-    }
+    // What this save takes along counts as saved once the file holds it.
+    unsavedInFlight_.emplace_back(unsavedSince_, lapsUnsaved_);
     unsavedSince_ = 0;
     lapsUnsaved_ = false;
+    // The journal restarts only on a state that truly reached the file.
+    TAppIniStrictWrites strict(*AppIni);
+    TAppIniUpdate group(*AppIni); // one file write for the whole state
+    for (const auto& [stamp, local, utc] : StampSettings(Watch)) {
+        // The local stamp comes from the UTC stamp as the file will give it back, so the next
+        // save of a restored watch writes the same texts again.
+        double stored = *stamp;
+        TAppIni::TextToFloat(TAppIni::FloatToText(*stamp), stored);
+        local->Write(AppIni, LocalFromUtcStamp(stored));
+        utc->Write(AppIni, stored);
+    }
+    Settings::IsClear.Write(AppIni, Watch.IsClear);
+    Settings::IsStopped.Write(AppIni, actStart->isEnabled());
+    const qsizetype count = Watch.Laps.size();
+    // Laps the store holds already from this window are not written again: a save after a lap
+    // of a long run writes and hashes a few values, not all of them.
+    qsizetype same = 0;
+    if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
+        Settings::LapsCount.Read(AppIni) == storedLaps_.size() &&
+        storedLapHashes_.size() == storedLaps_.size()) {
+        // Bit for bit: -0 and 0 are stored as different texts.
+        const qsizetype n = std::min(count, storedLaps_.size());
+        while (same < n &&
+               std::bit_cast<quint64>(storedLaps_[same]) == std::bit_cast<quint64>(Watch.Laps[same]))
+            ++same;
+    } else {
+        storedLapHashes_.clear();
+        storedLapHashSum_ = 0;
+    }
+    for (qsizetype i = same; i < storedLapHashes_.size(); ++i)
+        storedLapHashSum_ -= storedLapHashes_[i];
+    storedLapHashes_.resize(same);
+    Settings::LapsCount.Write(AppIni, static_cast<int>(count));
+    // Laps beyond the count, left by a longer list, stay: the count bounds every read.
+    for (qsizetype i = same; i < count; ++i) {
+        const QString name = Settings::Lap.Name(static_cast<int>(i));
+        Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
+        storedLapHashes_.append(TStateHash::ItemHash(name, AppIni->ReadString(name, {})));
+        storedLapHashSum_ += storedLapHashes_.last();
+    }
+    // A list of its own, grown in place: sharing the watch's would copy all of them at its next lap.
+    storedLaps_.resize(same);
+    for (qsizetype i = same; i < count; ++i)
+        storedLaps_.append(Watch.Laps[i]);
+    storedLapsStore_ = AppIni;
+    storedLapsFile_ = AppIni->FileName();
+    TStateHash hash;
+    ForEachStateName([&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
+    hash.AddList(storedLapHashSum_);
+    FoldJournal(hash.Value());
+    // The fold must be on the disk before "Data.ini" may hold its state; both waits belong to
+    // the thread that writes the file.
+    std::function<void()> flushJournal;
+    if (std::shared_ptr<TJournalFile> journal = journal_)
+        flushJournal = [journal] { journal->Flush(JournalWaitMs); };
+    AppIni->OnGroupWritten(std::move(flushJournal), [self = QPointer<TMainForm>(this), journal = journal_,
+                                                     mark = journalAppends_, stateHash = hash.Value()] {
+        if (self)
+            self->StateWritten(journal, mark, stateHash);
+    });
+}
+
+void TMainForm::StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark, quint64 stateHash)
+{
+    if (!unsavedInFlight_.empty())
+        unsavedInFlight_.pop_front();
+    // "Data.ini" holds every record up to the fold: the journal starts afresh on top of it,
+    // unless records came after the fold; those wait for the next save's fresh start.
+    if (journal && journal == journal_ && journalAppends_ == mark) {
+        journal_->Restart(EncodeJournalHeader(stateHash));
+        pendingFold_ = 0;
+    }
+}
+
+void TMainForm::AppendJournal(const TJournalRecord& record)
+{
+    if (!journal_)
+        return;
+    journal_->Append(EncodeJournalRecord(record));
+    ++journalAppends_;
 }
 
 void TMainForm::FoldJournal(quint64 stateHash)
@@ -116,10 +170,9 @@ void TMainForm::FoldJournal(quint64 stateHash)
         TJournalRecord fold;
         fold.Op = TJournalOp::Fold;
         fold.FoldHash = stateHash;
-        journal_->Append(EncodeJournalRecord(fold));
+        AppendJournal(fold);
         pendingFold_ = stateHash;
     }
-    journal_->Flush(JournalWaitMs);
 }
 
 QString TMainForm::JournalPath() const
@@ -128,15 +181,16 @@ QString TMainForm::JournalPath() const
     return AppIni->FileName() + (p.isEmpty() ? QString() : QLatin1Char('.') + p) + QStringLiteral(".journal");
 }
 
-quint64 TMainForm::StoredStateHash(int lapsCount) const
+quint64 TMainForm::StoredStateHash(quint64 lapHashSum) const
 {
     TStateHash hash;
-    ForEachStateName(lapsCount, [&](const QString& name) {
-        if (AppIni->ValueExists(name))
-            hash.Add(name, AppIni->ReadString(name, {}));
+    ForEachStateName([&](const QString& name) {
+        if (const std::optional<QString> text = AppIni->ReadText(name))
+            hash.Add(name, *text);
         else
             hash.AddMissing(name);
     });
+    hash.AddList(lapHashSum);
     return hash.Value();
 }
 
@@ -155,7 +209,7 @@ int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
     const int replayed = ReplayJournal(journal, storedHash, saved);
     // A journal that belongs to this "Data.ini" goes on; any other starts afresh on top of it.
     const bool belongs = journal.Valid && (replayed > 0 || journal.BaseHash == storedHash);
-    journal_ = std::make_unique<TJournalFile>(
+    journal_ = std::make_shared<TJournalFile>(
         path, EncodeJournalHeader(storedHash), belongs ? journal.ValidBytes : 0,
         [this](const EFileError& error) {
             QMetaObject::invokeMethod(
@@ -177,7 +231,7 @@ void TMainForm::NoteLapDeleted(int lapIndex)
     r.State = {Watch.StartStamp, Watch.LapStartStamp, Watch.StopStamp, Watch.IsClear, actStart->isEnabled()};
     r.Count = static_cast<quint32>(Watch.Laps.size());
     r.Index = static_cast<quint32>(lapIndex);
-    journal_->Append(EncodeJournalRecord(r));
+    AppendJournal(r);
 }
 
 void TMainForm::NoteLapsReplaced()
@@ -207,7 +261,7 @@ void TMainForm::NoteStateChange()
             r.Op = TJournalOp::ReplaceLaps;
             r.Laps = Watch.Laps;
         }
-        journal_->Append(EncodeJournalRecord(r));
+        AppendJournal(r);
     }
     lapsReplaced_ = false;
     lapsSeen_ = n;
@@ -215,13 +269,20 @@ void TMainForm::NoteStateChange()
 
 QString TMainForm::LossAfterFailedSave() const
 {
-    if (unsavedSince_ == 0)
+    TDateTime oldest = unsavedSince_;
+    bool laps = lapsUnsaved_;
+    for (const auto& [since, lapsTaken] : unsavedInFlight_) {
+        if (since != 0 && (oldest == 0 || since < oldest))
+            oldest = since;
+        laps = laps || lapsTaken;
+    }
+    if (oldest == 0)
         return LangText(217, QStringLiteral("nothing of the stopwatch is lost"));
-    const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(unsavedSince_))
+    const QString since = QDateTime::fromMSecsSinceEpoch(MSecsSinceEpochFromStamp(oldest))
                               .toLocalTime()
                               .toString(QStringLiteral("HH:mm:ss"));
-    return lapsUnsaved_ ? LangText(218, QStringLiteral("laps since %1 are lost")).arg(since)
-                        : LangText(219, QStringLiteral("changes since %1 are lost")).arg(since);
+    return laps ? LangText(218, QStringLiteral("laps since %1 are lost")).arg(since)
+                : LangText(219, QStringLiteral("changes since %1 are lost")).arg(since);
 }
 
 void TMainForm::FinalSave()
@@ -302,11 +363,26 @@ void TMainForm::LoadStopwatchState()
     // values in the file.
     const int count = std::min(Settings::LapsCount.Read(AppIni), AppIni->ValueCount());
     saved.Laps.reserve(count);
-    for (int i = 0; i < count; ++i)
-        saved.Laps.append(Settings::Lap.Read(AppIni, i));
+    storedLapHashes_.clear();
+    storedLapHashes_.reserve(count);
+    storedLapHashSum_ = 0;
+    // Each lap's text is looked up once, for its value and for the hash of the stored state.
+    for (int i = 0; i < count; ++i) {
+        const QString name = Settings::Lap.Name(i);
+        const std::optional<QString> text = AppIni->ReadText(name);
+        double lap = Settings::Lap.Default();
+        if (text)
+            TAppIni::TextToFloat(*text, lap);
+        saved.Laps.append(lap);
+        storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text) : TStateHash::MissingItemHash(name));
+        storedLapHashSum_ += storedLapHashes_.last();
+    }
+    storedLaps_ = QList<double>(saved.Laps.cbegin(), saved.Laps.cend()); // not shared, as above
+    storedLapsStore_ = AppIni;
+    storedLapsFile_ = AppIni->FileName();
 
     // The journal holds what happened since "Data.ini" was last written.
-    const int replayed = OpenJournal(StoredStateHash(count), saved);
+    const int replayed = OpenJournal(StoredStateHash(storedLapHashSum_), saved);
     const bool running = Watch.LoadSaved(saved);
     lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();
@@ -347,6 +423,9 @@ void TMainForm::PrepareFinalSave()
 {
     if (!AppIni)
         return;
+    // The writer's thread ends after the write it is doing; what it holds goes out with the
+    // final save, in order, under the short lock wait.
+    AppIni->StopBackgroundWrites();
     AppIni->SetLockWait(FinalSaveLockWaitMs);
     // At the end nobody writes later: a busy lock fails the write and is said.
     AppIni->SetBusyWritesDeferred({});

@@ -10,12 +10,24 @@
 #include <QDir>
 #include <QHash>
 #include <QLocale>
+#include <QMetaObject>
+#include <QObject>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtDebug>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
+#include <thread>
+#include <vector>
 
 TAppIni* AppIni = nullptr;
 
@@ -34,67 +46,217 @@ struct TAppIni::Impl {
         QString name;
         std::optional<QString> value; // none: deleted
     };
+    using THooks = std::vector<std::function<void()>>;
+    // One hand-over to the writing thread: the changes of a write (a group) in the order made.
+    struct TBatch {
+        quint64 seq = 0;
+        QList<TChange> changes;
+        THooks before, written;
+    };
+    // A change the document may not hold yet, while the writer runs.
+    struct TOverlay {
+        std::optional<QString> value;
+        quint64 seq = 0;
+    };
 
     QString fileName;
+    // What reads give. Only the writing thread changes it while the writer runs (under docLock,
+    // briefly); the owner's thread reads under a shared lock and finds its own later changes
+    // in overlay first.
     TIniDocument doc;
-    // This process's changes since the last write, in the order made. Replayed in order over
-    // the file as another copy left it, they give what this process's own document holds.
-    QList<TChange> changes;
-    int updateDepth = 0;
-    quint64 fileWrites = 0;
-    // The file's bytes that doc was made from; while the file still holds them, a write
-    // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
-    QByteArray docBytes;
+    mutable std::shared_mutex docLock;
     QString loadError;
     std::optional<EFileError> loadFailure;
+    QString documentsFolder, soundsFolder, tempFolder;
+
+    // --- the owner's thread
+    QList<TChange> changes; // since the last hand-over
+    THooks groupBefore, groupWritten;
+    QHash<QString, TOverlay> overlay; // by case-folded name
+    quint64 handedSeq = 0;
+    int updateDepth = 0;
     int lockWaitMs = DefaultLockWaitMs;
     std::function<void()> onBusy;
     int strictDepth = 0;
-    QString documentsFolder, soundsFolder, tempFolder;
+    bool writerOn = false;
+
+    // --- the writing thread: the writer, or the owner's while there is none
+    // This process's changes not yet in the file, in the order made. Replayed in order over
+    // the file as another copy left it, they give what this process's own document holds.
+    QList<TChange> unwritten;
+    THooks unwrittenBefore, unwrittenWritten;
+    // The file's bytes that doc was made from; while the file still holds them, a write
+    // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
+    QByteArray docBytes;
+    std::atomic<quint64> fileWrites{0};
+
+    // --- between the two, under mutex
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<TBatch> queue;
+    bool stop = false;
+    bool working = false;
+    bool allWritten = true;
+    quint64 appliedSeq = 0;
+    THooks doneWritten;
+    std::vector<std::exception_ptr> errors;
+    bool deliveryPosted = false;
+    std::unique_ptr<QObject> receiver;
+    std::thread thread;
+
+    static QString Key(const QString& name) { return TIniDocument::OneLine(name).toCaseFolded(); }
 
     void Note(const QString& name, std::optional<QString> value)
     {
+        if (writerOn) {
+            overlay.insert(
+                Key(name),
+                TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt, handedSeq + 1});
+        } else if (value) {
+            doc.SetValue(MainSection, name, *value);
+        } else {
+            doc.Remove(MainSection, name);
+        }
         changes.append(TChange{name, std::move(value)});
-        // Writes that keep failing must not pile up: keep the last change of each name.
-        if (changes.size() > 2 * (doc.ValueCount(MainSection) + 64))
-            CompactChanges();
     }
-    void CompactChanges()
-    {
-        QHash<QString, qsizetype> last;
-        for (qsizetype i = 0; i < changes.size(); ++i)
-            last.insert(changes[i].name.toCaseFolded(), i);
-        QList<TChange> kept;
-        for (qsizetype i = 0; i < changes.size(); ++i)
-            if (last.value(changes[i].name.toCaseFolded()) == i)
-                kept.append(changes[i]);
-        changes = std::move(kept);
-    }
-    void ForgetChanges() { changes.clear(); }
     void Set(const QString& name, const QString& value)
     {
-        doc.SetValue(MainSection, name, value);
         Note(name, value);
         if (updateDepth == 0)
             Flush();
     }
+    std::optional<QString> Get(const QString& name) const
+    {
+        if (writerOn) {
+            if (!overlay.isEmpty()) {
+                const auto it = overlay.constFind(Key(name));
+                if (it != overlay.cend())
+                    return it->value;
+            }
+            std::shared_lock lock(docLock);
+            const QString* text = doc.Find(MainSection, name);
+            return text ? std::optional(*text) : std::nullopt;
+        }
+        const QString* text = doc.Find(MainSection, name);
+        return text ? std::optional(*text) : std::nullopt;
+    }
+    int Count() const
+    {
+        if (!writerOn)
+            return doc.ValueCount(MainSection);
+        std::shared_lock lock(docLock);
+        int count = doc.ValueCount(MainSection);
+        for (auto it = overlay.cbegin(); it != overlay.cend(); ++it) {
+            // The overlay's key is folded; the document folds what it is asked for alike.
+            const bool stored = doc.Find(MainSection, it.key()) != nullptr;
+            count += (it->value && !stored) ? 1 : (!it->value && stored) ? -1 : 0;
+        }
+        return count;
+    }
+    bool HasPending()
+    {
+        if (!changes.isEmpty() || !groupWritten.empty())
+            return true;
+        if (!writerOn)
+            return !unwritten.isEmpty();
+        std::lock_guard lock(mutex);
+        return !queue.empty() || working || !allWritten;
+    }
+
+    void CompactUnwritten()
+    {
+        // Writes that keep failing must not pile up: keep the last change of each name.
+        if (unwritten.size() <= 2 * (doc.ValueCount(MainSection) + 64))
+            return;
+        QHash<QString, qsizetype> last;
+        for (qsizetype i = 0; i < unwritten.size(); ++i)
+            last.insert(unwritten[i].name.toCaseFolded(), i);
+        QList<TChange> kept;
+        for (qsizetype i = 0; i < unwritten.size(); ++i)
+            if (last.value(unwritten[i].name.toCaseFolded()) == i)
+                kept.append(unwritten[i]);
+        unwritten = std::move(kept);
+    }
+    void ForgetChanges()
+    {
+        changes.clear();
+        unwritten.clear();
+        groupBefore.clear();
+        groupWritten.clear();
+        unwrittenBefore.clear();
+        unwrittenWritten.clear();
+    }
+    // Takes a hand-over on the writing thread; with the writer running, doc learns its changes
+    // here, a few thousand at a time, so a read on the owner's thread never waits long.
+    void Take(TBatch& batch, bool apply)
+    {
+        constexpr qsizetype Chunk = 4096;
+        for (qsizetype i = 0; apply && i < batch.changes.size(); i += Chunk) {
+            std::unique_lock lock(docLock);
+            for (qsizetype j = i; j < std::min(i + Chunk, batch.changes.size()); ++j) {
+                const TChange& c = batch.changes[j];
+                if (c.value)
+                    doc.SetValue(MainSection, c.name, *c.value);
+                else
+                    doc.Remove(MainSection, c.name);
+            }
+        }
+        unwritten.append(std::move(batch.changes));
+        std::move(batch.before.begin(), batch.before.end(), std::back_inserter(unwrittenBefore));
+        std::move(batch.written.begin(), batch.written.end(), std::back_inserter(unwrittenWritten));
+        CompactUnwritten();
+    }
     QString LockName() const { return fileName + QStringLiteral(".lock"); }
 
-    // Merges the changes into the file as it is on disk now and replaces it.
+    // Hands the changes over: written now, or queued for the writer.
     void Flush()
     {
         if (fileName.isEmpty()) {
-            ForgetChanges();
+            // Values in memory only: nothing is ever unwritten, and the writer has nothing to do.
+            THooks written = std::move(groupWritten);
+            changes.clear();
+            groupBefore.clear();
+            groupWritten.clear();
+            for (const auto& f : written)
+                f();
             return;
         }
+        TBatch batch{++handedSeq, std::move(changes), std::move(groupBefore), std::move(groupWritten)};
+        changes.clear();
+        groupBefore.clear();
+        groupWritten.clear();
+        if (writerOn) {
+            {
+                std::lock_guard lock(mutex);
+                queue.push_back(std::move(batch));
+                allWritten = false;
+            }
+            wake.notify_one();
+            return;
+        }
+        Take(batch, false);
+        if (!WriteOut(lockWaitMs, true))
+            return;
+        THooks written = std::move(unwrittenWritten);
+        unwrittenWritten.clear();
+        for (const auto& f : written)
+            f();
+    }
+
+    // Merges the unwritten changes into the file as it is on disk now and replaces it. False
+    // when a busy lock was deferred to the owner (onBusy); throws on failure.
+    bool WriteOut(int waitMs, bool mayDefer)
+    {
+        for (const auto& f : unwrittenBefore)
+            f();
         std::optional<TFileLock> lock;
         try {
-            lock.emplace(LockName(), lockWaitMs);
+            lock.emplace(LockName(), waitMs);
         } catch (const ELockBusy&) {
-            if (!onBusy || strictDepth > 0)
+            if (!mayDefer || !onBusy || strictDepth > 0)
                 throw;
             onBusy(); // the changes stay pending for the owner's next try
-            return;
+            return false;
         }
         QByteArray bytes;
         const bool exists = ReadWholeFile(fileName, bytes);
@@ -105,7 +267,7 @@ struct TAppIni::Impl {
             docBytes = std::move(written);
         } else {
             TIniDocument merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
-            for (const TChange& c : std::as_const(changes)) {
+            for (const TChange& c : std::as_const(unwritten)) {
                 if (c.value)
                     merged.SetValue(MainSection, c.name, *c.value);
                 else
@@ -114,11 +276,161 @@ struct TAppIni::Impl {
             QByteArray written = merged.Serialize();
             WriteFileAtomically(fileName, written);
             // Reads now see the file as written, other copies' values included.
-            doc = std::move(merged);
+            {
+                std::unique_lock docLocked(docLock);
+                doc = std::move(merged);
+            }
             docBytes = std::move(written);
         }
         ++fileWrites;
-        ForgetChanges();
+        unwritten.clear();
+        unwrittenBefore.clear();
+        return true;
+    }
+
+    // The writer's thread.
+    void Run()
+    {
+        using Clock = std::chrono::steady_clock;
+        // Clock::time_point{} stands for none.
+        Clock::time_point busySince{}, retryAt{};
+        bool busyReported = false;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const auto ready = [&] { return stop || !queue.empty(); };
+            if (retryAt != Clock::time_point{})
+                wake.wait_until(lock, retryAt, ready);
+            else
+                wake.wait(lock, ready);
+            std::deque<TBatch> batches;
+            batches.swap(queue);
+            working = true;
+            lock.unlock();
+            for (TBatch& b : batches)
+                Take(b, true);
+            lock.lock();
+            if (!batches.empty()) {
+                appliedSeq = batches.back().seq;
+                PostDelivery();
+            }
+            if (stop) {
+                // What is not written yet is the owner's now: its last write takes it along.
+                working = false;
+                idle.notify_all();
+                return;
+            }
+            lock.unlock();
+            std::exception_ptr error;
+            bool busy = false;
+            bool wrote = false;
+            try {
+                wrote = WriteOut(0, false);
+            } catch (const ELockBusy&) {
+                busy = true;
+                error = std::current_exception();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const auto now = Clock::now();
+            lock.lock();
+            retryAt = {};
+            if (wrote) {
+                std::move(unwrittenWritten.begin(), unwrittenWritten.end(), std::back_inserter(doneWritten));
+                unwrittenWritten.clear();
+                busySince = {};
+                busyReported = false;
+                PostDelivery();
+            } else if (busy) {
+                if (busySince == Clock::time_point{})
+                    busySince = now;
+                retryAt = now + std::chrono::milliseconds(BusyRetryMs);
+                if (!busyReported && now - busySince >= std::chrono::milliseconds(BusyPatienceMs)) {
+                    busyReported = true;
+                    errors.push_back(error);
+                    PostDelivery();
+                }
+            } else {
+                // Tried again with the next write, as a synchronous store would.
+                busySince = {};
+                busyReported = false;
+                errors.push_back(error);
+                PostDelivery();
+            }
+            allWritten = unwritten.isEmpty() && queue.empty();
+            working = false;
+            idle.notify_all();
+        }
+    }
+    // Under mutex.
+    void PostDelivery()
+    {
+        if (deliveryPosted || !receiver)
+            return;
+        deliveryPosted = true;
+        QMetaObject::invokeMethod(
+            receiver.get(), [this] { Deliver(); }, Qt::QueuedConnection);
+    }
+    // On the owner's thread: what the writer did since the last delivery.
+    void Deliver()
+    {
+        THooks written;
+        std::vector<std::exception_ptr> failed;
+        quint64 applied = 0;
+        {
+            std::lock_guard lock(mutex);
+            deliveryPosted = false;
+            written.swap(doneWritten);
+            failed.swap(errors);
+            applied = appliedSeq;
+        }
+        overlay.removeIf([applied](const auto& entry) { return entry.value().seq <= applied; });
+        for (const auto& f : written)
+            f();
+        for (const auto& e : failed) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                HandleBackgroundError(x);
+            }
+        }
+    }
+    void StartWriter()
+    {
+        if (writerOn)
+            return;
+        receiver = std::make_unique<QObject>();
+        {
+            std::lock_guard lock(mutex);
+            stop = false;
+            allWritten = unwritten.isEmpty();
+            if (!unwritten.isEmpty())
+                queue.push_back(TBatch{++handedSeq, {}, {}, {}}); // what failed before goes out first
+        }
+        writerOn = true;
+        thread = std::thread([this] { Run(); });
+    }
+    // Returns whether the writer ran.
+    bool StopWriter()
+    {
+        if (!writerOn)
+            return false;
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+        writerOn = false;
+        return true;
+    }
+    void TakeBackFromWriter()
+    {
+        Deliver();
+        overlay.clear(); // the document holds everything handed over
+        receiver.reset();
+        std::lock_guard lock(mutex);
+        stop = false;
+        deliveryPosted = false;
     }
 
     // A file in another encoding is written back as UTF-8 with a byte-order mark, line for
@@ -171,12 +483,22 @@ struct TAppIni::Impl {
 
 TAppIni::TAppIni() : d(std::make_unique<Impl>()) {}
 
-TAppIni::~TAppIni() = default;
+TAppIni::~TAppIni()
+{
+    d->StopWriter();
+}
 
 void TAppIni::SetFileName(const QString& fileName)
 {
     if (fileName == d->fileName)
         return;
+    const bool writer = d->StopWriter();
+    if (writer)
+        d->TakeBackFromWriter();
+    const auto restart = qScopeGuard([&] {
+        if (writer)
+            d->StartWriter();
+    });
     d->fileName = fileName;
     d->doc = TIniDocument();
     d->docBytes.clear();
@@ -217,7 +539,7 @@ int TAppIni::LockWait() const
 
 bool TAppIni::HasPendingChanges() const
 {
-    return !d->changes.isEmpty();
+    return d->HasPending();
 }
 
 void TAppIni::SetBusyWritesDeferred(std::function<void()> onBusy)
@@ -227,8 +549,47 @@ void TAppIni::SetBusyWritesDeferred(std::function<void()> onBusy)
 
 void TAppIni::WritePending()
 {
-    if (d->updateDepth == 0 && !d->changes.isEmpty())
+    if (d->updateDepth == 0 && d->HasPending())
         d->Flush();
+}
+
+void TAppIni::StartBackgroundWrites()
+{
+    d->StartWriter();
+}
+
+void TAppIni::StopBackgroundWrites()
+{
+    if (d->StopWriter())
+        d->TakeBackFromWriter();
+}
+
+bool TAppIni::BackgroundWrites() const
+{
+    return d->writerOn;
+}
+
+bool TAppIni::WaitForWrites(int timeoutMs)
+{
+    if (!d->writerOn)
+        return d->unwritten.isEmpty();
+    bool done = false;
+    {
+        std::unique_lock lock(d->mutex);
+        const auto written = [&] { return d->queue.empty() && !d->working && d->allWritten; };
+        d->idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), written);
+        done = written();
+    }
+    d->Deliver();
+    return done;
+}
+
+void TAppIni::OnGroupWritten(std::function<void()> beforeWrite, std::function<void()> written)
+{
+    if (beforeWrite)
+        d->groupBefore.push_back(std::move(beforeWrite));
+    if (written)
+        d->groupWritten.push_back(std::move(written));
 }
 
 TAppIniStrictWrites::TAppIniStrictWrites(TAppIni& ini) : ini_(ini)
@@ -243,19 +604,18 @@ TAppIniStrictWrites::~TAppIniStrictWrites()
 
 bool TAppIni::ValueExists(const QString& name) const
 {
-    return d->doc.Find(MainSection, name) != nullptr;
+    return d->Get(name).has_value();
 }
 
 bool TAppIni::DeleteValue(const QString& name)
 {
-    d->doc.Remove(MainSection, name);
     d->Note(name, std::nullopt);
     return true;
 }
 
 int TAppIni::ValueCount() const
 {
-    return d->doc.ValueCount(MainSection);
+    return d->Count();
 }
 
 // --- text forms
@@ -385,29 +745,33 @@ bool TAppIni::TextToInteger(const QString& text, int& value)
 
 bool TAppIni::ReadBool(const QString& name, bool def) const
 {
-    const QString* text = d->doc.Find(MainSection, name);
+    const std::optional<QString> text = d->Get(name);
     int v = 0;
     return text && TextToInteger(*text, v) ? v != 0 : def;
 }
 
 int TAppIni::ReadInteger(const QString& name, int def) const
 {
-    const QString* text = d->doc.Find(MainSection, name);
+    const std::optional<QString> text = d->Get(name);
     int v = 0;
     return text && TextToInteger(*text, v) ? v : def;
 }
 
 double TAppIni::ReadFloat(const QString& name, double def) const
 {
-    const QString* text = d->doc.Find(MainSection, name);
+    const std::optional<QString> text = d->Get(name);
     double v = 0;
     return text && TextToFloat(*text, v) ? v : def;
 }
 
 QString TAppIni::ReadString(const QString& name, const QString& def) const
 {
-    const QString* text = d->doc.Find(MainSection, name);
-    return text ? *text : def;
+    return d->Get(name).value_or(def);
+}
+
+std::optional<QString> TAppIni::ReadText(const QString& name) const
+{
+    return d->Get(name);
 }
 
 void TAppIni::WriteBool(const QString& name, bool value)
@@ -492,7 +856,7 @@ void TAppIni::BeginUpdate()
 
 void TAppIni::EndUpdate()
 {
-    if (d->updateDepth > 0 && --d->updateDepth == 0 && !d->changes.isEmpty())
+    if (d->updateDepth > 0 && --d->updateDepth == 0 && (!d->changes.isEmpty() || !d->groupWritten.empty()))
         d->Flush();
 }
 
@@ -504,7 +868,7 @@ void TAppIni::EndUpdateWithoutWrite()
 
 quint64 TAppIni::FileWrites() const
 {
-    return d->fileWrites;
+    return d->fileWrites.load();
 }
 
 // --- folders

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A window's place as stored: the frame's position with the client's size (the frame is not
 // known before a window is shown, so the size that comes back must be the one resize()
@@ -55,6 +56,26 @@ public:
     // Writes the pending changes now (nothing when there are none); fails as any write does.
     void WritePending();
 
+    // From here on every write is handed to a thread of the store's own, so its caller never
+    // waits for the disk or for another program's lock: a busy lock is tried again every
+    // BusyRetryMs and reported once it stayed busy BusyPatienceMs; failures reach
+    // HandleBackgroundError on the thread that started the writer (through its event loop).
+    // Reads see every write at once. Writes go out in the order made, each group whole.
+    static constexpr int BusyRetryMs = 250;
+    static constexpr int BusyPatienceMs = 2000;
+    void StartBackgroundWrites();
+    // Ends the writer after the write it is doing; what it could not write yet stays pending,
+    // so the next write (synchronous again, under the lock wait) takes it along, in order.
+    void StopBackgroundWrites();
+    bool BackgroundWrites() const;
+    // Waits at most timeoutMs until everything written so far reached the file (or failed for
+    // good), then hands the writer's results on at once; true when it all reached the file.
+    bool WaitForWrites(int timeoutMs);
+    // For the group being written (between BeginUpdate and EndUpdate): beforeWrite runs on the
+    // writing thread before the file is replaced, each time it is tried; written runs on the
+    // caller's thread once the file holds the group. Outside a group they go with the next write.
+    void OnGroupWritten(std::function<void()> beforeWrite, std::function<void()> written);
+
     bool ValueExists(const QString& name) const;
     // Removes the name from memory; the file loses it with the next write.
     bool DeleteValue(const QString& name);
@@ -65,6 +86,8 @@ public:
     int ReadInteger(const QString& name, int defaultValue) const;
     double ReadFloat(const QString& name, double defaultValue) const;
     QString ReadString(const QString& name, const QString& defaultValue) const;
+    // The text as stored; none when the name is not.
+    std::optional<QString> ReadText(const QString& name) const;
     // Each write reaches the file before it returns (unless inside BeginUpdate/EndUpdate);
     // a failure throws EFileError, and the value stays pending for the next write.
     void WriteBool(const QString& name, bool value);

@@ -96,6 +96,7 @@ public:
     {
     }
     QString Name(int index) const { return TSettingName::Name() + QString::number(index); }
+    const T& Default() const { return default_; }
     T Read(const TAppIni* ini, int index) const
     {
         return ReadValue(ini, Name(index), default_, TSettingRange<T>{});

@@ -171,6 +171,49 @@ TEST_F(SavedState, ASettingsChangeDoesNotWaitForABusyLock)
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// With the store's writer on, as the program runs it: saves that meet another program's lock
+// neither hold the window nor lose a lap; once the lock is free the file takes every lap and the
+// journal starts afresh on top of it, and the end writes what came after.
+TEST_F(SavedState, WithTheWriterABusyLockHoldsNothingAndLosesNoLap)
+{
+    Run();
+    ini.StartBackgroundWrites();
+    auto held = std::make_unique<TFileLock>(path + QStringLiteral(".lock"), 0);
+    QElapsedTimer t;
+    t.start();
+    Access(*form).actStartExecute();
+    for (int i = 0; i < 3; ++i) {
+        Pass(1000);
+        Access(*form).actLapExecute();
+        Access(*form).tmrSaveResultsTimer();
+    }
+    Find<QAction>(*form, "actChangeTheme")->trigger();
+    EXPECT_LT(t.elapsed(), 500) << "a save waited for the lock";
+    auto stored = [&] {
+        TAppIni file;
+        file.SetFileName(path);
+        return file.ReadInteger(QStringLiteral("LapsCount"), -1);
+    };
+    EXPECT_NE(stored(), 3);
+    const QString journal = path + QStringLiteral(".journal");
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(journal).size() > 16; }, 3000))
+        << "the laps wait in the journal";
+
+    held.reset();
+    ASSERT_TRUE(ini.WaitForWrites(3000));
+    EXPECT_EQ(stored(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(journal).size() == 16; }, 3000))
+        << "the journal starts afresh once the file holds its records";
+
+    Pass(1000);
+    Access(*form).actLapExecute();
+    form.reset(); // the final save takes the writer's work back
+    EXPECT_FALSE(ini.BackgroundWrites());
+    EXPECT_EQ(stored(), 4);
+    Run();
+    EXPECT_EQ(Access(*form).Watch().Laps.size(), 4);
+}
+
 TEST_F(SavedState, AResetWatchComesBackClear)
 {
     Run();

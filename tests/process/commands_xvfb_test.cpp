@@ -3,20 +3,24 @@
 // running inside each other. Each case runs in rounds (TICKWELL_XVFB_ROUNDS, 3 by default).
 #include "core/date_time.h"
 #include "settings/app_ini.h"
+#include "support/lock_holder.h"
 #include "support/program_runner.h"
 #include "support/wait.h"
 #include "support/x_display.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -323,6 +327,123 @@ TEST(ExactUnderX, ALapAndAStopSentWhileTheMainThreadIsHeldLandAtTheirKeys)
                 << name << " is " << (sent.first - stamp) / 1000.0 << " ms before its key";
             EXPECT_LE(stamp, sent.second + SlackUs)
                 << name << " is " << (stamp - sent.second) / 1000.0 << " ms after its key";
+        }
+    }
+}
+
+// The longest gap between two paints of the readout that ended within [fromUs, toUs] (wall
+// clock), of those the program reported (more than 50 ms); 0 when it reported none there.
+double LongestFrameGap(const QString& standardError, qint64 fromUs, qint64 toUs)
+{
+    double longest = 0;
+    for (const QString& line : standardError.split(QLatin1Char('\n'))) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() == 6 && words[1] == QLatin1String("frame") && words[2] == QLatin1String("gap")) {
+            const qint64 end = words[5].toLongLong();
+            if (end >= fromUs && end <= toUs)
+                longest = std::max(longest, words[3].toDouble());
+        }
+    }
+    return longest;
+}
+
+// Another program holds the lock on "Data.ini" for ten seconds while the window is moved, Night
+// Mode switched and laps taken: every save of the settings and the stopwatch meets the lock, and
+// still no frame of the running readout comes more than 50 ms late, each lap is stamped at its
+// key, and everything reaches the file once the lock is free.
+TEST(ExactUnderX, AHeldLockNeverHoldsTheWindow)
+{
+    if (TXServer::Display().isEmpty() || !XlibForPython() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb, python3-xlib, xdotool and flock";
+    constexpr qint64 SlackUs = 2000;
+    constexpr double LateMs = 50;
+    constexpr int Laps = 10;
+    for (int round = 0; round < XvfbRounds(2) && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        TProgramRunner runner;
+        runner.SetEnvironment(QStringLiteral("DISPLAY"), TXServer::Display());
+        runner.SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        runner.SetEnvironment(QStringLiteral("TICKWELL_TEST_FRAME_GAPS"), QStringLiteral("1"));
+        runner.KeepStandardError(true);
+        runner.Start();
+        const QString window = TXServer::X().WaitForWindow(runner.Pid(), MainWindowTitle);
+        ASSERT_FALSE(window.isEmpty());
+        TKeySender keys;
+        ASSERT_TRUE(keys.Start(TXServer::Display(), runner.Pid())) << "the key driver found no window";
+        const auto start = keys.Press(QStringLiteral("F2"));
+        QThread::msleep(100); // the first frames of the run
+        TLockHolder lock(runner.FilePath(QStringLiteral("Data.ini.lock")));
+        ASSERT_TRUE(lock.WaitUntilHeld());
+        const qint64 heldFromUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+        QElapsedTimer held;
+        held.start();
+        int moves = 0;
+        auto moveAndSwitch = [&] {
+            TXServer::X().Move(window, 40 + 30 * moves, 40 + 20 * moves);
+            if (moves++ % 3 == 1) // Options ▸ Night Mode, and back the next time
+                TXServer::X().Keys(window, {QStringLiteral("alt+o"), QStringLiteral("n")}, 60);
+        };
+        // The lock stays busy past the store's patience: the user is told once, in a box. A box
+        // still takes the keys, so it is answered before the laps.
+        while (held.elapsed() < TAppIni::BusyPatienceMs + 500) {
+            moveAndSwitch();
+            QThread::msleep(300);
+        }
+        const QString box = TXServer::X().WaitForWindow(runner.Pid(), MessageBoxTitle, 5000);
+        ASSERT_FALSE(box.isEmpty()) << "the busy lock was not said";
+        TXServer::X().Key(box, QStringLiteral("Return"));
+        TXServer::X().Key(window, QStringLiteral("shift")); // the focus back on the main window
+        QList<std::pair<qint64, qint64>> sent;
+        for (int i = 0; i < Laps; ++i) {
+            moveAndSwitch();
+            QThread::msleep(200);
+            sent << keys.Press(QStringLiteral("F4"));
+            QThread::msleep(300);
+        }
+        // Saves due meanwhile (the stopwatch's each second, the settings' three seconds after a
+        // move) all met the lock.
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 10000 - held.elapsed())));
+        lock.Release();
+        const qint64 heldToUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+        const QString data = runner.FilePath(QStringLiteral("Data.ini"));
+        auto stored = [&] {
+            TAppIni file;
+            file.SetFileName(data);
+            return file.ReadInteger(QStringLiteral("LapsCount"), 0);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return stored() == Laps; }, 5000)) << "written once the lock was free";
+        ASSERT_EQ(runner.SignalAndWait(SIGTERM, 5000), 0);
+        const QString err = runner.StandardError();
+        bool read = false;
+        // The readout's own pace: its refresh interval, as the frames kept it.
+        const double FrameMs =
+            err.section(QStringLiteral(" median gap "), 1).section(QLatin1Char(' '), 0, 0).toDouble(&read);
+        ASSERT_TRUE(read && FrameMs > 0) << err.toStdString();
+        const double gap = LongestFrameGap(err, heldFromUs, heldToUs);
+        EXPECT_LE(gap, FrameMs + LateMs) << "a frame came " << gap - FrameMs << " ms late\n"
+                                         << err.toStdString();
+        std::printf(
+            "round %d: frames every %.1f ms; longest gap over 50 ms while the lock was held: %.1f ms\n",
+            round, FrameMs, gap);
+
+        TAppIni saved;
+        saved.SetFileName(data);
+        ASSERT_EQ(saved.ReadInteger(QStringLiteral("LapsCount"), 0), Laps) << err.toStdString();
+        EXPECT_EQ(saved.ReadBool(QStringLiteral("LightTheme"), true), (moves + 1) / 3 % 2 == 0)
+            << "Night Mode, switched " << (moves + 1) / 3 << " times, stored";
+        const qint64 startUs = SavedUs(saved, QStringLiteral("StartTimeUtc"));
+        EXPECT_GE(startUs, start.first - SlackUs);
+        EXPECT_LE(startUs, start.second + SlackUs);
+        for (int i = 0; i < Laps; ++i) {
+            // A lap is stored as the time since the start.
+            const qint64 at =
+                startUs + std::llround(saved.ReadFloat(QStringLiteral("Lap%1").arg(i), 0) * MsPerDay * 1000);
+            EXPECT_GE(at, sent[i].first - SlackUs)
+                << "lap " << i << " is " << (sent[i].first - at) / 1000.0 << " ms before its key";
+            EXPECT_LE(at, sent[i].second + SlackUs)
+                << "lap " << i << " is " << (at - sent[i].second) / 1000.0 << " ms after its key";
         }
     }
 }

@@ -5,6 +5,7 @@
 // private X server.
 #include "core/date_time.h"
 #include "settings/app_ini.h"
+#include "support/lock_holder.h"
 #include "support/program_runner.h"
 #include "support/special_files.h"
 #include "support/temp_files.h"
@@ -66,39 +67,6 @@ QByteArray RunningWithTwoLaps()
            "IsClear=0\r\nIsStopped=0\r\nLapsCount=2\r\n" + Line("Lap0", 30 * Second) +
            Line("Lap1", 60 * Second);
 }
-
-// Another program holding "Data.ini.lock" until Release: a shell that takes the lock and
-// becomes a sleep holding it, so ending that one process frees it.
-class TLockHolder {
-public:
-    explicit TLockHolder(const QString& lockPath)
-    {
-        holder_.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("exec 9>\"$0\" && flock 9 && echo held && exec sleep 600"), lockPath});
-    }
-    ~TLockHolder() { Release(); }
-    bool WaitUntilHeld()
-    {
-        QDeadlineTimer deadline(5000);
-        while (!holder_.canReadLine()) {
-            if (deadline.hasExpired())
-                return false;
-            holder_.waitForReadyRead(100);
-        }
-        return holder_.readLine().trimmed() == "held";
-    }
-    void Release()
-    {
-        if (holder_.state() != QProcess::NotRunning) {
-            holder_.kill();
-            holder_.waitForFinished();
-        }
-    }
-
-private:
-    QProcess holder_;
-};
 
 struct StateSafety : ::testing::Test {
     TProgramRunner runner;

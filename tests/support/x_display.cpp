@@ -87,6 +87,11 @@ QRect TXDisplay::Geometry(const QString& window) const
     return QRect(x, y, w, h);
 }
 
+void TXDisplay::Move(const QString& window, int x, int y) const
+{
+    Run({QStringLiteral("windowmove"), window, QString::number(x), QString::number(y)});
+}
+
 void TXDisplay::Key(const QString& window, const QString& key) const
 {
     Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

@@ -29,6 +29,8 @@ public:
     QString Title(const QString& window) const;
     // The window's position and size as the X server has them.
     QRect Geometry(const QString& window) const;
+    // Moves the window's frame to (x, y), as a drag by its title bar ends.
+    void Move(const QString& window, int x, int y) const;
     // Gives the window the focus and presses the key there (xdotool key names: F4, ctrl+o).
     void Key(const QString& window, const QString& key) const;
     // Several keys in one xdotool call, delayMs apart: a burst faster than a person types.

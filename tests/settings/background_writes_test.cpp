@@ -1,0 +1,158 @@
+// The store with its writer thread on real files: another holder of the lock (a second open of
+// the lock file, which flock treats as another process) never holds the caller up, writes
+// reach the file in the order made, and the final synchronous write takes over what is left.
+#include "platform/file_store.h"
+#include "settings/app_ini.h"
+#include "support/temp_files.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+struct BackgroundWrites : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Data.ini"));
+    TAppIni ini;
+    QStringList reported;
+
+    void SetUp() override
+    {
+        ini.SetFileName(path);
+        SetBackgroundErrorHandler(
+            [this](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+        ini.StartBackgroundWrites();
+    }
+    void TearDown() override { SetBackgroundErrorHandler(nullptr); }
+
+    // What a second reader finds in the file now.
+    int Stored(const QString& name, int def = -1) const
+    {
+        TAppIni file;
+        file.SetFileName(path);
+        return file.ReadInteger(name, def);
+    }
+};
+
+TEST_F(BackgroundWrites, ABusyLockNeverHoldsTheCallerAndTheLaterValueWins)
+{
+    std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= 5; ++i) {
+        TAppIniUpdate group(ini);
+        ini.WriteInteger(QStringLiteral("A"), i);
+        ini.WriteInteger(QStringLiteral("B") + QString::number(i), i);
+    }
+    ini.DeleteValue(QStringLiteral("B1"));
+    ini.WriteInteger(QStringLiteral("C"), 7);
+    EXPECT_LT(t.elapsed(), 200) << "a write waited for the lock";
+    // Reads see every write at once, while the file has none of them.
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), 0), 5);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("B1")));
+    EXPECT_EQ(ini.ValueCount(), 6);
+    EXPECT_FALSE(ini.WaitForWrites(300));
+    EXPECT_EQ(Stored(QStringLiteral("A")), -1);
+    EXPECT_TRUE(ini.HasPendingChanges());
+
+    held.reset();
+    ASSERT_TRUE(ini.WaitForWrites(2000)) << "retried once the lock was free";
+    EXPECT_EQ(Stored(QStringLiteral("A")), 5);
+    EXPECT_EQ(Stored(QStringLiteral("B1")), -1);
+    EXPECT_EQ(Stored(QStringLiteral("B5")), 5);
+    EXPECT_EQ(Stored(QStringLiteral("C")), 7);
+    EXPECT_FALSE(ini.HasPendingChanges());
+    EXPECT_TRUE(reported.isEmpty()) << "busy for less than the patience";
+}
+
+TEST_F(BackgroundWrites, ALockBusyPastThePatienceIsReportedOnceOnTheOwnersThread)
+{
+    std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+    ini.WriteInteger(QStringLiteral("A"), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !reported.isEmpty(); }, TAppIni::BusyPatienceMs + 3000));
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("locked"))) << reported[0].toStdString();
+    ini.WriteInteger(QStringLiteral("A"), 2);
+    QTest::qWait(3 * TAppIni::BusyRetryMs); // a few more tries while it stays busy
+    held.reset();
+    ASSERT_TRUE(ini.WaitForWrites(2000));
+    EXPECT_EQ(reported.size(), 1) << "said once per busy spell";
+    EXPECT_EQ(Stored(QStringLiteral("A")), 2);
+}
+
+TEST_F(BackgroundWrites, StoppingHandsWhatIsUnwrittenToTheFinalWriteInOrder)
+{
+    std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+    ini.WriteInteger(QStringLiteral("A"), 1);
+    ini.WriteInteger(QStringLiteral("B"), 1);
+    ini.StopBackgroundWrites();
+    EXPECT_FALSE(ini.BackgroundWrites());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), 0), 1);
+    held.reset();
+    // The final save, synchronous again: the writer's changes go first, then its own.
+    ini.WriteInteger(QStringLiteral("A"), 2);
+    EXPECT_EQ(Stored(QStringLiteral("A")), 2);
+    EXPECT_EQ(Stored(QStringLiteral("B")), 1);
+    EXPECT_FALSE(ini.HasPendingChanges());
+}
+
+TEST_F(BackgroundWrites, AnotherCopysValuesSurviveAndReadsSeeThemAfterTheWrite)
+{
+    ini.WriteInteger(QStringLiteral("Mine"), 1);
+    ASSERT_TRUE(ini.WaitForWrites(2000));
+    {
+        TAppIni other; // another copy, writing synchronously
+        other.SetFileName(path);
+        other.WriteInteger(QStringLiteral("Theirs"), 2);
+    }
+    ini.WriteInteger(QStringLiteral("Mine"), 3);
+    ASSERT_TRUE(ini.WaitForWrites(2000));
+    EXPECT_EQ(Stored(QStringLiteral("Theirs")), 2);
+    EXPECT_EQ(Stored(QStringLiteral("Mine")), 3);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Theirs"), 0), 2);
+}
+
+TEST_F(BackgroundWrites, AGroupsHooksRunBeforeTheFileHoldsItAndAfterOnTheOwnersThread)
+{
+    int storedBefore = 0;
+    bool writtenOnOwner = false;
+    int storedAfter = 0;
+    {
+        TAppIniUpdate group(ini);
+        ini.WriteInteger(QStringLiteral("A"), 4);
+        ini.OnGroupWritten([&] { storedBefore = Stored(QStringLiteral("A")); },
+                           [&] {
+                               writtenOnOwner =
+                                   QThread::currentThread() == QCoreApplication::instance()->thread();
+                               storedAfter = Stored(QStringLiteral("A"));
+                           });
+    }
+    ASSERT_TRUE(ini.WaitForWrites(2000));
+    EXPECT_EQ(storedBefore, -1);
+    EXPECT_TRUE(writtenOnOwner);
+    EXPECT_EQ(storedAfter, 4);
+}
+
+TEST_F(BackgroundWrites, AFailedWriteIsReportedAndGoesOutWithTheNextOne)
+{
+    const QString folder = dir.filePath(QStringLiteral("sub"));
+    QDir().mkpath(folder);
+    path = folder + QStringLiteral("/Data.ini");
+    ini.SetFileName(path); // the writer stays on
+    ASSERT_TRUE(ini.BackgroundWrites());
+    QDir(folder).removeRecursively();
+    ini.WriteInteger(QStringLiteral("A"), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !reported.isEmpty(); }, 3000));
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("sub"))) << reported[0].toStdString();
+    QDir().mkpath(folder);
+    ini.WriteInteger(QStringLiteral("B"), 2);
+    ASSERT_TRUE(ini.WaitForWrites(2000));
+    EXPECT_EQ(Stored(QStringLiteral("A")), 1);
+    EXPECT_EQ(Stored(QStringLiteral("B")), 2);
+}
+} // namespace
