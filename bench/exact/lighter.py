@@ -3,10 +3,11 @@
 of the X server over a window of seconds while the stopwatch runs, at the default window size
 and in a 1920 x 1080 window; its peak RSS; and the time from exec to its window being mapped.
 
-  bench/exact/lighter.py [--program build/tickwell ...] [--seconds 20] [--starts 5]
+  bench/exact/lighter.py [--program build/tickwell ...] [--kronometer] [--seconds 20] [--starts 5]
 
 Several programs are measured in turn, each with an X server of its own, so a build can be set
-beside another in one run. Needs Debian's python3-xlib.
+beside another in one run; --kronometer adds Debian's kronometer (started with Space), measured
+the same way. Needs Debian's python3-xlib.
 """
 import argparse
 import os
@@ -37,11 +38,17 @@ def peak_rss_mib(pid):
     return 0
 
 
+KRONOMETER = "kronometer"
+
+
 def launch(exe, disp, folder):
     runtime = tempfile.mkdtemp(prefix="tickwell-run-")
     env = dict(os.environ, DISPLAY=disp, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
                XDG_CONFIG_HOME=os.path.join(folder, "config"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    if exe == KRONOMETER:
+        env["HOME"] = folder  # its settings and state stay in the run's folder
     return subprocess.Popen([exe], env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
 
 
 def first_window_ms(exe, folder):
@@ -72,14 +79,16 @@ def cpu_running(exe, folder, size, seconds):
     try:
         app = launch(exe, disp, folder)
         driver = se.KeyDriver(disp)
-        window = driver.window_of(app.pid)
+        window = driver.window_of(app.pid, title_end=None)
+        if window is None:
+            raise RuntimeError(f"{exe}: no window")
         time.sleep(1.5)
         if size:
             window.configure(x=0, y=0, width=size[0], height=size[1])
             driver.d.sync()
             time.sleep(1)
         driver.focus(window)
-        driver.press("F2")
+        driver.press("space" if exe == KRONOMETER else "F2")
         time.sleep(2)
         p0, x0 = ticks(app.pid), ticks(server.pid)
         time.sleep(seconds)
@@ -101,13 +110,16 @@ def cpu_running(exe, folder, size, seconds):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", action="append")
+    parser.add_argument("--kronometer", action="store_true")
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--starts", type=int, default=5)
     args = parser.parse_args()
     programs = args.program or [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "tickwell")]
+    if args.kronometer:
+        programs.append(KRONOMETER)
     for program in programs:
         folder = tempfile.mkdtemp(prefix="tickwell-light-")
-        exe = se.copy_program(program, folder)
+        exe = program if program == KRONOMETER else se.copy_program(program, folder)
         print(program)
         for label, size in (("default", None), ("1920x1080", (1920, 1080))):
             p, x, rss = cpu_running(exe, folder, size, args.seconds)

@@ -120,7 +120,9 @@ void TMainForm::actResetExecute()
         const QScopedValueRollback quiet(quietAnnouncements_, true);
         KeepForUndo(true);
     }
-    DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
+    // The settings step's reset has nothing running to wait for, and the window is not up yet.
+    if (StartupDone)
+        DelayWithMessages(10, QEventLoop::ExcludeUserInputEvents);
     Watch.Clear();
     LapsList.LapsReplaced();
     LapsChanged();
@@ -166,6 +168,8 @@ void TMainForm::miMetronomeOnClick()
 {
     Watch.LastTickSecond = static_cast<quint16>(Watch.CurrentSecond());
     miMetronomeOn->setChecked(!miMetronomeOn->isChecked());
+    if (miMetronomeOn->isChecked())
+        PrepareSound();
     try {
         Settings::MetronomeOn.Write(AppIni, miMetronomeOn->isChecked());
     } catch (const std::exception& e) {

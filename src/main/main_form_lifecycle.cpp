@@ -136,6 +136,9 @@ void TMainForm::ApplySettings()
     LoadStopwatchState();
     // 15.
     miMetronomeOn->setChecked(Settings::MetronomeOn.Read(AppIni));
+    // The sound output is made once the window is up, before the first tick needs it.
+    if (miMetronomeOn->isChecked())
+        QTimer::singleShot(0, this, [] { PrepareSound(); });
     miMarkLaps->setChecked(Settings::MarkLaps.Read(AppIni));
     miShowLapChart->setChecked(Settings::ShowLapChart.Read(AppIni));
     LapsChanged();

@@ -78,6 +78,7 @@ QSize TReadoutLabel::TextExtent(const QString& text, const QFont& font) const
 void TReadoutLabel::ClearGlyphs()
 {
     glyphs_.clear();
+    lineHeight_ = -1;
 }
 
 const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
@@ -122,7 +123,11 @@ const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
 
 void TReadoutLabel::Relayout()
 {
-    const QFontMetrics fm(font(), this);
+    if (lineHeight_ < 0) {
+        const QFontMetrics fm(font(), this);
+        lineHeight_ = fm.height();
+        ascent_ = fm.ascent();
+    }
     x_.resize(text_.size());
     int w = 0;
     for (int i = 0; i < text_.size(); ++i) {
@@ -132,7 +137,7 @@ void TReadoutLabel::Relayout()
     const int left = (width() - w) / 2;
     for (int& x : x_)
         x += left;
-    baseline_ = (height() - fm.height()) / 2 + fm.ascent();
+    baseline_ = (height() - lineHeight_) / 2 + ascent_;
 }
 
 QRect TReadoutLabel::CellRect(int index) const
@@ -146,12 +151,18 @@ QRect TReadoutLabel::CellRect(int index) const
 void TReadoutLabel::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    p.fillRect(e->rect(), background_);
-    for (int i = 0; i < text_.size(); ++i) {
-        const Glyph& g = GlyphOf(text_[i]);
-        const QPoint pen(x_[i], baseline_);
-        if (!g.image.isNull() && e->region().intersects(g.ink.translated(pen)))
-            p.drawImage(QPointF(pen) + g.imageOffset, g.image);
+    // One rectangle at a time: under a clip of several rectangles the painter fills and copies
+    // line by line through its general path, which hands large areas to helper threads, a
+    // wake-up of each per frame.
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        p.fillRect(r, background_);
+        for (int i = 0; i < text_.size(); ++i) {
+            const Glyph& g = GlyphOf(text_[i]);
+            const QPoint pen(x_[i], baseline_);
+            if (!g.image.isNull() && r.intersects(g.ink.translated(pen)))
+                p.drawImage(QPointF(pen) + g.imageOffset, g.image);
+        }
     }
 }
 

@@ -56,5 +56,7 @@ private:
     qreal glyphDpr_ = 0;
     QList<int> x_; // pen position of each character, logical pixels
     int baseline_ = 0;
+    int lineHeight_ = -1; // of the font, measured again after a change of font
+    int ascent_ = 0;
     int glyphRenders_ = 0;
 };

@@ -161,6 +161,8 @@ QString FindMetronomeFile(const QString& programFolder);
 // Asynchronous; they return at once.
 void PlayMetronome();
 void PlaySilence();
+// Makes the desktop's sound output now, so that the metronome's first tick does not wait for it.
+void PrepareSound();
 
 // --- Fonts.
 

@@ -42,7 +42,29 @@ void InitVhResources()
 }
 
 namespace {
-std::unique_ptr<ISoundService> systemSound;
+// The desktop's sound output, made when a sound is first asked for or ahead of the metronome's
+// first tick (PrepareSound): asking the audio server costs start-up time and memory that a
+// stopwatch without sounds never needs.
+class TOnDemandSound final : public ISoundService {
+public:
+    explicit TOnDemandSound(QString metronomeFile) : metronomeFile_(std::move(metronomeFile)) {}
+    ISoundService& Output()
+    {
+        if (!output_)
+            output_ = CreateSystemSoundService(MetronomeUrl(metronomeFile_), SilenceUrl(),
+                                               [](const QString& line) { WriteLog(line); });
+        return *output_;
+    }
+    void PlayMetronome() override { Output().PlayMetronome(); }
+    void PlaySilence() override { Output().PlaySilence(); }
+    void Beep(int frequencyHz, int durationMs) override { Output().Beep(frequencyHz, durationMs); }
+
+private:
+    QString metronomeFile_;
+    std::unique_ptr<ISoundService> output_;
+};
+
+std::unique_ptr<TOnDemandSound> systemSound;
 QList<int> fontIds;
 bool busyCursorShown = false;
 
@@ -74,8 +96,7 @@ void StartVhLib(const QString& programFolder, const QString& logFolder, bool deb
     IsWin10OrLater = true;
     IsStoreEdition = InFlatpakSandbox();
     if (qGuiApp) {
-        systemSound = CreateSystemSoundService(MetronomeUrl(MetronomeFile), SilenceUrl(),
-                                               [](const QString& line) { WriteLog(line); });
+        systemSound = std::make_unique<TOnDemandSound>(MetronomeFile);
         SetSoundService(systemSound.get());
     }
 }
@@ -295,6 +316,12 @@ void PlayMetronome()
 void PlaySilence()
 {
     SoundService().PlaySilence();
+}
+
+void PrepareSound()
+{
+    if (systemSound && &SoundService() == systemSound.get())
+        systemSound->Output();
 }
 
 bool LoadResourceFont(const QString& resourceName)

@@ -24,7 +24,8 @@ class KeyDriver:
         self.d = display.Display(display_name)
         self.pid_atom = self.d.intern_atom("_NET_WM_PID")
 
-    def window_of(self, pid, timeout_s=15.0):
+    def window_of(self, pid, timeout_s=15.0, title_end="Tickwell"):
+        """The process's mapped top-level window whose title ends so (any title: None)."""
         deadline = time.monotonic() + timeout_s
         while time.monotonic() < deadline:
             for w in self.d.screen().root.query_tree().children:
@@ -35,7 +36,7 @@ class KeyDriver:
                     continue
                 if prop and prop.value and prop.value[0] == pid and attrs.map_state == X.IsViewable:
                     name = w.get_wm_name() or ""
-                    if name.endswith("Tickwell"):
+                    if title_end is None or name.endswith(title_end):
                         return w
             time.sleep(0.05)
         return None
