@@ -87,12 +87,10 @@ void PutLaps(TMainForm& form, int count)
     Access(form).LapsChanged();
 }
 
-// One refresh pass as the thread hands it over, with its painting, for a list of N laps; the
-// second argument shows the lap chart above the list. The chart is drawn from bars worked out
-// per lap, so a pass that changes no lap does not touch it.
-void BM_DisplayUpdateWithLaps(benchmark::State& state)
+// A running window with range(0) laps in a 300-pixel list, the lap chart shown when range(1)
+// is not 0.
+auto MakeRunningFormWithLaps(const benchmark::State& state)
 {
-    const TNoStore noStore;
     auto form = MakeForm(QSize(704, 560), true);
     Access(*form).SetLapsHeight(300);
     if (state.range(1) != 0)
@@ -100,6 +98,16 @@ void BM_DisplayUpdateWithLaps(benchmark::State& state)
     Access(*form).actStartExecute();
     PutLaps(*form, static_cast<int>(state.range(0)));
     QCoreApplication::processEvents();
+    return form;
+}
+
+// One refresh pass as the thread hands it over, with its painting, for a list of N laps; the
+// second argument shows the lap chart above the list. The chart is drawn from bars worked out
+// per lap, so a pass that changes no lap does not touch it.
+void BM_DisplayUpdateWithLaps(benchmark::State& state)
+{
+    const TNoStore noStore;
+    auto form = MakeRunningFormWithLaps(state);
     for (auto _ : state) {
         Clock.AdvanceMs(33);
         Access(*form).Watch().StampNow();
@@ -119,13 +127,7 @@ BENCHMARK(BM_DisplayUpdateWithLaps)
 void BM_LapWithLaps(benchmark::State& state)
 {
     const TNoStore noStore;
-    auto form = MakeForm(QSize(704, 560), true);
-    Access(*form).SetLapsHeight(300);
-    if (state.range(1) != 0)
-        Find<QAction>(*form, "miShowLapChart")->trigger();
-    Access(*form).actStartExecute();
-    PutLaps(*form, static_cast<int>(state.range(0)));
-    QCoreApplication::processEvents();
+    auto form = MakeRunningFormWithLaps(state);
     for (auto _ : state) {
         Clock.AdvanceMs(1000);
         Access(*form).actLapExecute();

@@ -467,6 +467,8 @@ private:
     void NoteLapDeleted(int lapIndex);
     // The next change replaced the laps (loaded results).
     void NoteLapsReplaced();
+    // After laps came back whole (a load of results, an undo): shown, and saved as such.
+    void ShowReplacedLaps();
 
     void tbAddClick();
     void miStayOnTopClick();

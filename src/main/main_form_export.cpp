@@ -291,13 +291,7 @@ void TMainForm::LoadResultsText()
     DropUndo();
 
     LapsList.LapsLoaded();
-    LapsChanged();
-
-    UpdateActionStates();
-    UpdateDisplay(false);
-    RefitReadouts();
-    NoteLapsReplaced();
-    RestartSaveResults();
+    ShowReplacedLaps();
 }
 
 void TMainForm::actPrintExecute()

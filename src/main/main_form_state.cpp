@@ -239,6 +239,17 @@ void TMainForm::NoteLapsReplaced()
     lapsReplaced_ = true;
 }
 
+void TMainForm::ShowReplacedLaps()
+{
+    LapsChanged();
+    UpdateActionStates();
+    UpdateDisplay(false);
+    RefitReadouts();
+    // The journal keeps the laps that came back whole: a restored lap need not be the newest.
+    NoteLapsReplaced();
+    RestartSaveResults();
+}
+
 void TMainForm::NoteStateChange()
 {
     if (unsavedSince_ == 0)

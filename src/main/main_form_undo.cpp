@@ -124,11 +124,5 @@ void TMainForm::actUndoExecute()
         if (running)
             SetRunning(true);
     }
-    LapsChanged();
-    UpdateActionStates();
-    UpdateDisplay(false);
-    RefitReadouts();
-    // The journal keeps the laps that came back whole: a restored lap need not be the newest.
-    NoteLapsReplaced();
-    RestartSaveResults();
+    ShowReplacedLaps();
 }

@@ -80,31 +80,6 @@ QString LockedFile(const QString& lockPath)
     return lockPath.endsWith(QLatin1String(".lock")) ? lockPath.chopped(5) : lockPath;
 }
 
-bool WriteAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-void SyncFolder(const QString& folder)
-{
-    // Makes the rename itself durable; a folder that cannot be opened only loses that.
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Opens the temporary file for target; -1 with errno set when it cannot be made.
 int CreateTemporary(const QString& target, TTemporaryName naming, QString& temporary)
 {
@@ -143,6 +118,30 @@ public:
     int fd;
 };
 } // namespace
+
+bool WriteAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 EFileError MakeFileError(TFileStep step, const QString& path, int error)
 {

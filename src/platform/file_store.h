@@ -37,6 +37,11 @@ private:
 // The error of a step on path that failed with the system's errno, worded as every file error.
 EFileError MakeFileError(TFileStep step, const QString& path, int error);
 
+// Writes all of data to fd, through short writes and interruptions; false with errno set.
+bool WriteAll(int fd, const char* data, qsizetype size);
+// Makes a rename or a new file in folder durable; a folder that cannot be opened only loses that.
+void SyncFolder(const QString& folder);
+
 // Another process kept the lock for the whole wait. Nothing was read or written.
 class ELockBusy : public EFileError {
 public:

@@ -1,39 +1,12 @@
 #include "platform/journal_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-bool WriteAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-void SyncFolderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QByteArray folder = QFile::encodeName(slash > 0 ? path.left(slash) : QStringLiteral("."));
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-} // namespace
 
 TJournalFile::TJournalFile(const QString& path, const QByteArray& header, qsizetype keepBytes,
                            std::function<void(const EFileError& error)> onError)
@@ -145,7 +118,7 @@ bool TJournalFile::OpenFile(const QByteArray& header, qsizetype keepBytes)
         return true;
     }
     const bool ok = Do({true, header, {}});
-    SyncFolderOf(path_);
+    SyncFolder(QFileInfo(path_).absolutePath());
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "support/program_runner.h"
 #include "support/wait.h"
 #include "support/x_display.h"
+#include "support/xvfb_display.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -35,12 +36,6 @@ QString BusName(int copy)
 QString ObjectPath()
 {
     return QLatin1Char('/') + QString(AppId).replace(QLatin1Char('.'), QLatin1Char('/'));
-}
-
-int Rounds()
-{
-    const int rounds = qEnvironmentVariableIntValue("TICKWELL_XVFB_ROUNDS");
-    return rounds > 0 ? rounds : 3;
 }
 
 std::unique_ptr<TXDisplay> xServer; // made by main, for every test
@@ -224,7 +219,7 @@ TEST_F(RemoteBus, TwoCopiesEachDrivenByItsOwnNameLeaveWhatTheKeysLeave)
 {
     const TKeysResult keys = WhatTheKeysLeave();
     ASSERT_EQ(keys.Stopped.value(QStringLiteral("LapsCount")), QStringLiteral("3"));
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TTwoCopies copies;
         ASSERT_TRUE(copies.Start());
@@ -285,7 +280,7 @@ TEST_F(RemoteBus, TwoCopiesEachDrivenByItsOwnNameLeaveWhatTheKeysLeave)
 // judged by the state of its own turn.
 TEST_F(RemoteBus, CallsWhileAStopOrResetWaitsAreObeyedAfterIt)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TCopiesLab lab;
         const qint64 pid = lab.Launch('a').processId();
@@ -316,7 +311,7 @@ TEST_F(RemoteBus, CallsWhileAStopOrResetWaitsAreObeyedAfterIt)
 // still takes keys at once afterwards.
 TEST_F(RemoteBus, TwoHundredCallsAtOnceLoseNoneAndLeaveTheWindowResponsive)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TCopiesLab lab;
         QProcess& program = lab.Launch('a');
@@ -371,7 +366,7 @@ uint StandIn(const QString& method, const QVariantList& arguments = {})
 // its command, and the next start gets the binding back without asking again.
 TEST_F(RemoteBus, GlobalShortcutsAreAskedForOnceAndRestoredAtTheNextStart)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         QProcess portal;
         portal.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -433,7 +428,7 @@ TEST_F(RemoteBus, GlobalShortcutsAreAskedForOnceAndRestoredAtTheNextStart)
 // line does what the action does.
 TEST_F(RemoteBus, TheDesktopEntrysActionsReachTheFirstCopyOrStartOne)
 {
-    for (int round = 0; round < Rounds() && !HasFatalFailure(); ++round) {
+    for (int round = 0; round < XvfbRounds(3) && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TTwoCopies copies;
         ASSERT_TRUE(copies.Start());
