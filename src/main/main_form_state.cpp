@@ -377,17 +377,17 @@ void TMainForm::LoadStopwatchState()
     storedLapHashes_.clear();
     storedLapHashes_.reserve(count);
     storedLapHashSum_ = 0;
-    // Each lap's text is looked up once, for its value and for the hash of the stored state.
-    for (int i = 0; i < count; ++i) {
-        const QString name = Settings::Lap.Name(i);
-        const std::optional<QString> text = AppIni->ReadText(name);
-        double lap = Settings::Lap.Default();
-        if (text)
-            TAppIni::TextToFloat(*text, lap);
-        saved.Laps.append(lap);
-        storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text) : TStateHash::MissingItemHash(name));
-        storedLapHashSum_ += storedLapHashes_.last();
-    }
+    // Each lap's text is read once, for its value and for the hash of the stored state.
+    AppIni->ReadIndexedTexts(Settings::Lap.TSettingName::Name(), count,
+                             [&](int, QStringView name, std::optional<QStringView> text) {
+                                 double lap = Settings::Lap.Default();
+                                 if (text)
+                                     TAppIni::TextToFloat(*text, lap);
+                                 saved.Laps.append(lap);
+                                 storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text)
+                                                              : TStateHash::MissingItemHash(name));
+                                 storedLapHashSum_ += storedLapHashes_.last();
+                             });
     storedLaps_ = QList<double>(saved.Laps.cbegin(), saved.Laps.cend()); // not shared, as above
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();

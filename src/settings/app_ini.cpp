@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 #include <QStandardPaths>
 #include <QtDebug>
 #include <atomic>
@@ -134,11 +135,9 @@ struct TAppIni::Impl {
                     return it->value;
             }
             std::shared_lock lock(docLock);
-            const QString* text = doc.Find(MainSection, name);
-            return text ? std::optional(*text) : std::nullopt;
+            return doc.Find(MainSection, name);
         }
-        const QString* text = doc.Find(MainSection, name);
-        return text ? std::optional(*text) : std::nullopt;
+        return doc.Find(MainSection, name);
     }
     int Count() const
     {
@@ -148,7 +147,7 @@ struct TAppIni::Impl {
         int count = doc.ValueCount(MainSection);
         for (auto it = overlay.cbegin(); it != overlay.cend(); ++it) {
             // The overlay's key is folded; the document folds what it is asked for alike.
-            const bool stored = doc.Find(MainSection, it.key()) != nullptr;
+            const bool stored = doc.Contains(MainSection, it.key());
             count += (it->value && !stored) ? 1 : (!it->value && stored) ? -1 : 0;
         }
         return count;
@@ -262,11 +261,19 @@ struct TAppIni::Impl {
         const bool exists = ReadWholeFile(fileName, bytes);
         if (!exists || bytes == docBytes) {
             // No file, or the one doc was made from: doc holds all there is to keep.
+            bytes.clear();
             QByteArray written = doc.Serialize();
             WriteFileAtomically(fileName, written);
+            // From here on doc shares the written bytes instead of keeping its own.
+            TIniDocument over = doc.Over(written);
+            {
+                std::unique_lock docLocked(docLock);
+                doc = std::move(over);
+            }
             docBytes = std::move(written);
         } else {
-            TIniDocument merged = TIniDocument::Parse(TIniDocument::Decode(bytes));
+            TIniDocument merged = TIniDocument::Parse(bytes);
+            bytes.clear();
             for (const TChange& c : std::as_const(unwritten)) {
                 if (c.value)
                     merged.SetValue(MainSection, c.name, *c.value);
@@ -276,6 +283,7 @@ struct TAppIni::Impl {
             QByteArray written = merged.Serialize();
             WriteFileAtomically(fileName, written);
             // Reads now see the file as written, other copies' values included.
+            merged = merged.Over(written);
             {
                 std::unique_lock docLocked(docLock);
                 doc = std::move(merged);
@@ -446,13 +454,13 @@ struct TAppIni::Impl {
             if (!ReadWholeFile(fileName, bytes))
                 return;
             read = true;
-            bool utf8Bom = false;
-            QString text = TIniDocument::Decode(bytes, &utf8Bom);
-            if (!utf8Bom) {
+            if (!bytes.startsWith("\xEF\xBB\xBF")) {
                 TFileLock lock(LockName(), lockWaitMs);
                 // Another copy may have converted or rewritten it meanwhile.
-                if (ReadWholeFile(fileName, bytes))
-                    text = TIniDocument::Decode(bytes, &utf8Bom);
+                if (QByteArray again; ReadWholeFile(fileName, again))
+                    bytes = std::move(again);
+                bool utf8Bom = false;
+                const QString text = TIniDocument::Decode(bytes, &utf8Bom);
                 if (!utf8Bom) {
                     QString lines = text;
                     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -464,7 +472,7 @@ struct TAppIni::Impl {
                     WriteFileAtomically(fileName, bytes);
                 }
             }
-            doc = TIniDocument::Parse(text);
+            doc = TIniDocument::Parse(bytes);
             docBytes = bytes;
         } catch (const EFileError& e) {
             // Start-up goes on with what could be read. Only a file that could not be read at
@@ -472,7 +480,7 @@ struct TAppIni::Impl {
             // retried by the next write.
             if (read) {
                 qWarning("%s", e.what());
-                doc = TIniDocument::Parse(TIniDocument::Decode(bytes));
+                doc = TIniDocument::Parse(bytes);
             } else {
                 loadError = QString::fromUtf8(e.what());
                 loadFailure = e;
@@ -636,50 +644,56 @@ QString TAppIni::FloatToText(double value)
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-bool TAppIni::TextToFloat(const QString& text, double& value)
+bool TAppIni::TextToFloat(QStringView text, double& value)
 {
     // Either separator reads, so a change of the locale loses no saved time.
-    QString s = text;
     const QString localePoint = QLocale().decimalPoint();
-    if (localePoint != QLatin1String(".") && localePoint != QLatin1String(","))
-        s.replace(localePoint, QStringLiteral("."));
-    if (s.contains(QLatin1Char(',')))
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    QString replaced;
+    if (localePoint != QLatin1String(".") && localePoint != QLatin1String(",") && text.contains(localePoint)) {
+        replaced = text.toString().replace(localePoint, QStringLiteral("."));
+        text = replaced;
+    }
+    // As plain ASCII; anything else cannot be part of a number.
+    QVarLengthArray<char, 64> s(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        s[k] = c == u',' ? '.' : c < 0x80 ? static_cast<char>(c) : '\x01';
+    }
     // Digits, one point, an optional exponent; nothing else (no blanks, no "inf").
     qsizetype i = 0;
     const qsizetype n = s.size();
-    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+    auto isDigit = [&](qsizetype k) { return s[k] >= '0' && s[k] <= '9'; };
+    if (i < n && (s[i] == '-' || s[i] == '+'))
         ++i;
     qsizetype digits = 0;
-    while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+    while (i < n && isDigit(i)) {
         ++i;
         ++digits;
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
+    if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        while (i < n && isDigit(i)) {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
-    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        if (i < n && (s[i] == '-' || s[i] == '+'))
             ++i;
         const qsizetype start = i;
-        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9')
+        while (i < n && isDigit(i))
             ++i;
         if (i == start)
             return false;
     }
     if (i != n)
         return false;
-    // Checked to be plain ASCII above; from_chars is exact and much faster than toDouble.
-    const QByteArray ascii = s.toLatin1();
-    const char* first = ascii.constData();
-    const char* last = first + ascii.size();
+    // Checked above; from_chars is exact and much faster than toDouble.
+    const char* first = s.constData();
+    const char* last = first + n;
     if (*first == '+')
         ++first;
     double v = 0;
@@ -772,6 +786,43 @@ QString TAppIni::ReadString(const QString& name, const QString& def) const
 std::optional<QString> TAppIni::ReadText(const QString& name) const
 {
     return d->Get(name);
+}
+
+void TAppIni::ReadIndexedTexts(
+    const QString& prefix, int count,
+    const std::function<void(int, QStringView, std::optional<QStringView>)>& f) const
+{
+    std::shared_lock<std::shared_mutex> lock;
+    if (d->writerOn)
+        lock = std::shared_lock(d->docLock);
+    QVarLengthArray<char16_t, 64> text;
+    d->doc.ForEachIndexed(MainSection, prefix, count,
+                          [&](int i, QStringView name, std::optional<QByteArrayView> value) {
+                              if (d->writerOn && !d->overlay.isEmpty()) {
+                                  const auto it = d->overlay.constFind(Impl::Key(name.toString()));
+                                  if (it != d->overlay.cend()) {
+                                      f(i, name, it->value ? std::optional<QStringView>(*it->value)
+                                                           : std::nullopt);
+                                      return;
+                                  }
+                              }
+                              if (!value) {
+                                  f(i, name, std::nullopt);
+                                  return;
+                              }
+                              // Stored values are mostly plain ASCII.
+                              text.resize(value->size());
+                              for (qsizetype k = 0; k < value->size(); ++k) {
+                                  const auto c = static_cast<unsigned char>((*value)[k]);
+                                  if (c >= 0x80) {
+                                      const QString decoded = QString::fromUtf8(*value);
+                                      f(i, name, QStringView(decoded));
+                                      return;
+                                  }
+                                  text[k] = c;
+                              }
+                              f(i, name, QStringView(text.constData(), text.size()));
+                          });
 }
 
 void TAppIni::WriteBool(const QString& name, bool value)

@@ -88,6 +88,11 @@ public:
     QString ReadString(const QString& name, const QString& defaultValue) const;
     // The text as stored; none when the name is not.
     std::optional<QString> ReadText(const QString& name) const;
+    // The texts of prefix + "0" … prefix + (count - 1), handed to f in order (none where a name
+    // is not stored); a long list read at once, without a lookup and a copy for each.
+    void ReadIndexedTexts(
+        const QString& prefix, int count,
+        const std::function<void(int index, QStringView name, std::optional<QStringView> text)>& f) const;
     // Each write reaches the file before it returns (unless inside BeginUpdate/EndUpdate);
     // a failure throws EFileError, and the value stays pending for the next write.
     void WriteBool(const QString& name, bool value);
@@ -122,7 +127,7 @@ public:
 
     // Text forms of the value types, as the file holds them.
     static QString FloatToText(double value);
-    static bool TextToFloat(const QString& text, double& value);
+    static bool TextToFloat(QStringView text, double& value);
     static bool TextToInteger(const QString& text, int& value);
 
 private:
