@@ -87,7 +87,11 @@ quint32 HashKey(QByteArrayView key)
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ULL;
     }
-    return static_cast<quint32>(h ^ (h >> 32));
+    // FNV alone leaves names that differ in their last digits close together in the table.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<quint32>(h);
 }
 
 bool NameIs(QByteArrayView name, QByteArrayView key)
