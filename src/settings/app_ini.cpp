@@ -34,6 +34,67 @@ TAppIni* AppIni = nullptr;
 
 namespace {
 const QString MainSection = QStringLiteral("Main");
+const QByteArray MainSectionUtf8 = QByteArrayLiteral("Main");
+
+// Changes in the order made, kept as one UTF-8 text: a save of a million laps hands over a few
+// blocks, not millions of small ones that the window's thread would later have to tidy away.
+class TChangeList {
+public:
+    struct TChange {
+        QByteArrayView name;
+        std::optional<QByteArrayView> value; // none: deleted
+    };
+    void Add(const QString& name, const std::optional<QString>& value)
+    {
+        const QByteArray n = TIniDocument::OneLine(name).toUtf8();
+        const QByteArray v = value ? TIniDocument::OneLine(*value).toUtf8() : QByteArray();
+        Add(n, value ? std::optional<QByteArrayView>(v) : std::nullopt);
+    }
+    void Add(QByteArrayView name, std::optional<QByteArrayView> value)
+    {
+        items_.push_back(TItem{text_.size(), name.size(), value ? value->size() : -1});
+        text_.append(name);
+        if (value)
+            text_.append(*value);
+    }
+    qsizetype size() const { return static_cast<qsizetype>(items_.size()); }
+    bool isEmpty() const { return items_.empty(); }
+    void clear()
+    {
+        items_.clear();
+        text_.clear();
+    }
+    void Append(const TChangeList& other)
+    {
+        for (qsizetype i = 0; i < other.size(); ++i) {
+            const TChange c = other[i];
+            Add(c.name, c.value);
+        }
+    }
+    TChange operator[](qsizetype i) const
+    {
+        const TItem& t = items_[static_cast<size_t>(i)];
+        const QByteArrayView name(text_.constData() + t.at, t.nameSize);
+        if (t.valueSize < 0)
+            return {name, std::nullopt};
+        return {name, QByteArrayView(text_.constData() + t.at + t.nameSize, t.valueSize)};
+    }
+
+private:
+    struct TItem {
+        qsizetype at, nameSize, valueSize; // valueSize -1: deleted
+    };
+    QByteArray text_;
+    std::vector<TItem> items_;
+};
+
+void Apply(TIniDocument& doc, const TChangeList::TChange& c)
+{
+    if (c.value)
+        doc.SetValueUtf8(MainSectionUtf8, c.name, *c.value);
+    else
+        doc.RemoveUtf8(MainSectionUtf8, c.name);
+}
 
 std::function<void(const std::exception&)>& BackgroundHandler()
 {
@@ -43,15 +104,11 @@ std::function<void(const std::exception&)>& BackgroundHandler()
 } // namespace
 
 struct TAppIni::Impl {
-    struct TChange {
-        QString name;
-        std::optional<QString> value; // none: deleted
-    };
     using THooks = std::vector<std::function<void()>>;
     // One hand-over to the writing thread: the changes of a write (a group) in the order made.
     struct TBatch {
         quint64 seq = 0;
-        QList<TChange> changes;
+        TChangeList changes;
         THooks before, written;
     };
     // A change the document may not hold yet, while the writer runs.
@@ -71,7 +128,7 @@ struct TAppIni::Impl {
     QString documentsFolder, soundsFolder, tempFolder;
 
     // --- the owner's thread
-    QList<TChange> changes; // since the last hand-over
+    TChangeList changes; // since the last hand-over
     THooks groupBefore, groupWritten;
     QHash<QString, TOverlay> overlay; // by case-folded name
     quint64 handedSeq = 0;
@@ -84,7 +141,7 @@ struct TAppIni::Impl {
     // --- the writing thread: the writer, or the owner's while there is none
     // This process's changes not yet in the file, in the order made. Replayed in order over
     // the file as another copy left it, they give what this process's own document holds.
-    QList<TChange> unwritten;
+    TChangeList unwritten;
     THooks unwrittenBefore, unwrittenWritten;
     // The file's bytes that doc was made from; while the file still holds them, a write
     // need not parse it again. Bytes, not dates: a file system's clock can be too coarse.
@@ -113,12 +170,10 @@ struct TAppIni::Impl {
             overlay.insert(
                 Key(name),
                 TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt, handedSeq + 1});
-        } else if (value) {
-            doc.SetValue(MainSection, name, *value);
-        } else {
-            doc.Remove(MainSection, name);
         }
-        changes.append(TChange{name, std::move(value)});
+        changes.Add(name, value);
+        if (!writerOn)
+            Apply(doc, changes[changes.size() - 1]);
     }
     void Set(const QString& name, const QString& value)
     {
@@ -167,13 +222,14 @@ struct TAppIni::Impl {
         // Writes that keep failing must not pile up: keep the last change of each name.
         if (unwritten.size() <= 2 * (doc.ValueCount(MainSection) + 64))
             return;
+        auto key = [this](qsizetype i) { return QString::fromUtf8(unwritten[i].name).toCaseFolded(); };
         QHash<QString, qsizetype> last;
         for (qsizetype i = 0; i < unwritten.size(); ++i)
-            last.insert(unwritten[i].name.toCaseFolded(), i);
-        QList<TChange> kept;
+            last.insert(key(i), i);
+        TChangeList kept;
         for (qsizetype i = 0; i < unwritten.size(); ++i)
-            if (last.value(unwritten[i].name.toCaseFolded()) == i)
-                kept.append(unwritten[i]);
+            if (last.value(key(i)) == i)
+                kept.Add(unwritten[i].name, unwritten[i].value);
         unwritten = std::move(kept);
     }
     void ForgetChanges()
@@ -192,15 +248,13 @@ struct TAppIni::Impl {
         constexpr qsizetype Chunk = 4096;
         for (qsizetype i = 0; apply && i < batch.changes.size(); i += Chunk) {
             std::unique_lock lock(docLock);
-            for (qsizetype j = i; j < std::min(i + Chunk, batch.changes.size()); ++j) {
-                const TChange& c = batch.changes[j];
-                if (c.value)
-                    doc.SetValue(MainSection, c.name, *c.value);
-                else
-                    doc.Remove(MainSection, c.name);
-            }
+            for (qsizetype j = i; j < std::min(i + Chunk, batch.changes.size()); ++j)
+                Apply(doc, batch.changes[j]);
         }
-        unwritten.append(std::move(batch.changes));
+        if (unwritten.isEmpty())
+            unwritten = std::move(batch.changes);
+        else
+            unwritten.Append(batch.changes);
         std::move(batch.before.begin(), batch.before.end(), std::back_inserter(unwrittenBefore));
         std::move(batch.written.begin(), batch.written.end(), std::back_inserter(unwrittenWritten));
         CompactUnwritten();
@@ -274,12 +328,8 @@ struct TAppIni::Impl {
         } else {
             TIniDocument merged = TIniDocument::Parse(bytes);
             bytes.clear();
-            for (const TChange& c : std::as_const(unwritten)) {
-                if (c.value)
-                    merged.SetValue(MainSection, c.name, *c.value);
-                else
-                    merged.Remove(MainSection, c.name);
-            }
+            for (qsizetype i = 0; i < unwritten.size(); ++i)
+                Apply(merged, unwritten[i]);
             QByteArray written = merged.Serialize();
             WriteFileAtomically(fileName, written);
             // Reads now see the file as written, other copies' values included.

@@ -445,44 +445,59 @@ bool TIniDocument::Contains(const QString& section, const QString& name) const
 
 void TIniDocument::SetValue(const QString& section, const QString& name, const QString& value)
 {
-    TSection* s = FindSection(OneLine(section).toUtf8(), true);
-    const QByteArray cleanName = OneLine(name).toUtf8();
-    const QByteArray cleanValue = OneLine(value).toUtf8();
+    SetValueUtf8(OneLine(section).toUtf8(), OneLine(name).toUtf8(), OneLine(value).toUtf8());
+}
+
+void TIniDocument::SetValueUtf8(QByteArrayView section, QByteArrayView name, QByteArrayView value)
+{
+    TSection* s = FindSection(section, true);
     TKey key;
-    FoldUtf8(cleanName, key);
+    FoldUtf8(name, key);
     const quint32 hash = HashKey(View(key));
     quint32* slot = Slot(*s, View(key), hash);
     if (*slot != NoEntry && s->entries[*slot].valueSize != NoEntry) {
         TEntry& e = s->entries[*slot];
-        if (Bytes(e.value, e.valueSize) != QByteArrayView(cleanValue)) {
-            e.value = Append(cleanValue);
-            e.valueSize = static_cast<quint32>(cleanValue.size());
+        if (Bytes(e.value, e.valueSize) != value) {
+            e.value = Append(value);
+            e.valueSize = static_cast<quint32>(value.size());
         }
     } else {
         // A removed entry's slot now belongs to the new one.
         *slot = static_cast<quint32>(s->entries.size());
-        const quint32 at = Append(cleanName);
-        s->entries.push_back(TEntry{at, static_cast<quint32>(cleanName.size()), Append(cleanValue),
-                                    static_cast<quint32>(cleanValue.size()), hash});
+        const quint32 at = Append(name);
+        s->entries.push_back(TEntry{at, static_cast<quint32>(name.size()), Append(value),
+                                    static_cast<quint32>(value.size()), hash});
         if (s->entries.size() * 2 > s->table.size())
             Rehash(*s);
     }
     CompactIfWasteful();
 }
 
-bool TIniDocument::Remove(const QString& section, const QString& name)
+bool TIniDocument::RemoveKey(QByteArrayView section, QByteArrayView key)
 {
-    TSection* s = FindSection(section.toUtf8(), false);
-    if (!s || s->table.empty())
+    TSection* s = FindSection(section, false);
+    if (!s)
         return false;
-    TKey key;
-    FoldText(name, key);
-    const TEntry* found = FindEntry(*s, View(key), HashKey(View(key)));
+    const TEntry* found = FindEntry(*s, key, HashKey(key));
     if (!found)
         return false;
     const_cast<TEntry*>(found)->valueSize = NoEntry;
     ++s->removed;
     return true;
+}
+
+bool TIniDocument::Remove(const QString& section, const QString& name)
+{
+    TKey key;
+    FoldText(name, key);
+    return RemoveKey(section.toUtf8(), View(key));
+}
+
+bool TIniDocument::RemoveUtf8(QByteArrayView section, QByteArrayView name)
+{
+    TKey key;
+    FoldUtf8(name, key);
+    return RemoveKey(section, View(key));
 }
 
 int TIniDocument::ValueCount(const QString& section) const

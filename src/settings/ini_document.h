@@ -45,8 +45,11 @@ public:
     // Sets the value; a new name is appended to the section, created at the end if needed.
     // Line breaks in names and values become blanks so a value cannot add lines of its own.
     void SetValue(const QString& section, const QString& name, const QString& value);
+    // The same for a name and a value given as UTF-8 on one line each.
+    void SetValueUtf8(QByteArrayView section, QByteArrayView name, QByteArrayView value);
     // Returns whether the name was there.
     bool Remove(const QString& section, const QString& name);
+    bool RemoveUtf8(QByteArrayView section, QByteArrayView name);
     int ValueCount(const QString& section) const;
     int SectionCount() const { return static_cast<int>(sections_.size()); }
 
@@ -75,6 +78,7 @@ private:
     };
     TSection* FindSection(QByteArrayView name, bool create);
     const TSection* FindSection(const QString& name) const;
+    bool RemoveKey(QByteArrayView section, QByteArrayView key);
     const TEntry* FindEntry(const TSection& s, QByteArrayView key, quint32 hash) const;
     // The slot holding key, or the empty slot where it goes.
     quint32* Slot(TSection& s, QByteArrayView key, quint32 hash);
