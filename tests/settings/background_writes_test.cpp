@@ -155,4 +155,34 @@ TEST_F(BackgroundWrites, AFailedWriteIsReportedAndGoesOutWithTheNextOne)
     EXPECT_EQ(Stored(QStringLiteral("A")), 1);
     EXPECT_EQ(Stored(QStringLiteral("B")), 2);
 }
+// A long list read at once finds what a lookup of each name would: the file's texts under the
+// writes not in the file yet, and after they went out, the file as written.
+TEST_F(BackgroundWrites, AListReadAtOnceSeesTheWritesNotInTheFileYet)
+{
+    ini.StopBackgroundWrites();
+    WriteBytes(path, "\xEF\xBB\xBF[Main]\r\nLap0=a\r\nLap1=b\r\nLAP2=c\r\nLap3=d\r\nLap4=\xC3\xA4\r\n\r\n");
+    TAppIni store;
+    store.SetFileName(path);
+    store.StartBackgroundWrites();
+    auto list = [&] {
+        QStringList seen;
+        store.ReadIndexedTexts(QStringLiteral("Lap"), 7, [&](int i, QStringView name, std::optional<QStringView> text) {
+            seen << QStringLiteral("%1 %2 %3").arg(i).arg(name).arg(text ? text->toString() : QStringLiteral("-"));
+            EXPECT_EQ(store.ReadText(name.toString()), text ? std::optional(text->toString()) : std::nullopt);
+        });
+        return seen;
+    };
+    const QStringList expected{"0 Lap0 a", "1 Lap1 b2", "2 Lap2 c", "3 Lap3 -", "4 Lap4 \u00e4", "5 Lap5 f", "6 Lap6 -"};
+    {
+        std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+        store.WriteString(QStringLiteral("lap1"), QStringLiteral("b2"));
+        store.DeleteValue(QStringLiteral("Lap3"));
+        store.WriteString(QStringLiteral("Lap5"), QStringLiteral("f"));
+        EXPECT_EQ(list(), expected);
+    }
+    ASSERT_TRUE(store.WaitForWrites(5000));
+    EXPECT_EQ(list(), expected);
+    store.StopBackgroundWrites();
+    EXPECT_EQ(list(), expected);
+}
 } // namespace
