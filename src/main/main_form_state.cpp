@@ -28,6 +28,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -98,8 +99,13 @@ void TMainForm::SaveStopwatchState()
     if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
         Settings::LapsCount.Read(AppIni) == storedLaps_.size() &&
         storedLapHashes_.size() == storedLaps_.size()) {
-        // Bit for bit: -0 and 0 are stored as different texts.
+        // Bit for bit: -0 and 0 are stored as different texts. Whole blocks first, as a long
+        // list mostly differs at its end only.
         const qsizetype n = std::min(count, storedLaps_.size());
+        constexpr qsizetype Block = 4096;
+        while (same + Block <= n && std::memcmp(storedLaps_.constData() + same, Watch.Laps.constData() + same,
+                                                Block * sizeof(double)) == 0)
+            same += Block;
         while (same < n &&
                std::bit_cast<quint64>(storedLaps_[same]) == std::bit_cast<quint64>(Watch.Laps[same]))
             ++same;
