@@ -89,7 +89,8 @@ public:
     // The text as stored; none when the name is not.
     std::optional<QString> ReadText(const QString& name) const;
     // The texts of prefix + "0" … prefix + (count - 1), handed to f in order (none where a name
-    // is not stored); a long list read at once, without a lookup and a copy for each.
+    // is not stored); a long list read at once, without a lookup and a copy for each. f runs
+    // under the store's read lock and must not call the store.
     void ReadIndexedTexts(
         const QString& prefix, int count,
         const std::function<void(int index, QStringView name, std::optional<QStringView> text)>& f) const;
