@@ -13,8 +13,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QScopeGuard>
-#include <QVarLengthArray>
 #include <QStandardPaths>
+#include <QVarLengthArray>
 #include <QtDebug>
 #include <atomic>
 #include <charconv>
@@ -699,7 +699,8 @@ bool TAppIni::TextToFloat(QStringView text, double& value)
     // Either separator reads, so a change of the locale loses no saved time.
     const QString localePoint = QLocale().decimalPoint();
     QString replaced;
-    if (localePoint != QLatin1String(".") && localePoint != QLatin1String(",") && text.contains(localePoint)) {
+    if (localePoint != QLatin1String(".") && localePoint != QLatin1String(",") &&
+        text.contains(localePoint)) {
         replaced = text.toString().replace(localePoint, QStringLiteral("."));
         text = replaced;
     }
@@ -846,33 +847,32 @@ void TAppIni::ReadIndexedTexts(
     if (d->writerOn)
         lock = std::shared_lock(d->docLock);
     QVarLengthArray<char16_t, 64> text;
-    d->doc.ForEachIndexed(MainSection, prefix, count,
-                          [&](int i, QStringView name, std::optional<QByteArrayView> value) {
-                              if (d->writerOn && !d->overlay.isEmpty()) {
-                                  const auto it = d->overlay.constFind(Impl::Key(name.toString()));
-                                  if (it != d->overlay.cend()) {
-                                      f(i, name, it->value ? std::optional<QStringView>(*it->value)
-                                                           : std::nullopt);
-                                      return;
-                                  }
-                              }
-                              if (!value) {
-                                  f(i, name, std::nullopt);
-                                  return;
-                              }
-                              // Stored values are mostly plain ASCII.
-                              text.resize(value->size());
-                              for (qsizetype k = 0; k < value->size(); ++k) {
-                                  const auto c = static_cast<unsigned char>((*value)[k]);
-                                  if (c >= 0x80) {
-                                      const QString decoded = QString::fromUtf8(*value);
-                                      f(i, name, QStringView(decoded));
-                                      return;
-                                  }
-                                  text[k] = c;
-                              }
-                              f(i, name, QStringView(text.constData(), text.size()));
-                          });
+    d->doc.ForEachIndexed(
+        MainSection, prefix, count, [&](int i, QStringView name, std::optional<QByteArrayView> value) {
+            if (d->writerOn && !d->overlay.isEmpty()) {
+                const auto it = d->overlay.constFind(Impl::Key(name.toString()));
+                if (it != d->overlay.cend()) {
+                    f(i, name, it->value ? std::optional<QStringView>(*it->value) : std::nullopt);
+                    return;
+                }
+            }
+            if (!value) {
+                f(i, name, std::nullopt);
+                return;
+            }
+            // Stored values are mostly plain ASCII.
+            text.resize(value->size());
+            for (qsizetype k = 0; k < value->size(); ++k) {
+                const auto c = static_cast<unsigned char>((*value)[k]);
+                if (c >= 0x80) {
+                    const QString decoded = QString::fromUtf8(*value);
+                    f(i, name, QStringView(decoded));
+                    return;
+                }
+                text[k] = c;
+            }
+            f(i, name, QStringView(text.constData(), text.size()));
+        });
 }
 
 void TAppIni::WriteBool(const QString& name, bool value)

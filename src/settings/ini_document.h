@@ -39,9 +39,9 @@ public:
     bool Contains(const QString& section, const QString& name) const;
     // The values of prefix + "0" … prefix + (count - 1) in order, for a long list: each name is
     // tried first right after the one before, where a list written in order has it.
-    void ForEachIndexed(const QString& section, QStringView prefix, int count,
-                        const std::function<void(int index, QStringView name,
-                                                 std::optional<QByteArrayView> value)>& f) const;
+    void ForEachIndexed(
+        const QString& section, QStringView prefix, int count,
+        const std::function<void(int index, QStringView name, std::optional<QByteArrayView> value)>& f) const;
     // Sets the value; a new name is appended to the section, created at the end if needed.
     // Line breaks in names and values become blanks so a value cannot add lines of its own.
     void SetValue(const QString& section, const QString& name, const QString& value);

@@ -167,15 +167,20 @@ TEST_F(BackgroundWrites, AListReadAtOnceSeesTheWritesNotInTheFileYet)
     auto list = [&] {
         QStringList seen;
         std::vector<std::pair<QString, std::optional<QString>>> texts;
-        store.ReadIndexedTexts(QStringLiteral("Lap"), 7, [&](int i, QStringView name, std::optional<QStringView> text) {
-            seen << QStringLiteral("%1 %2 %3").arg(i).arg(name).arg(text ? text->toString() : QStringLiteral("-"));
-            texts.emplace_back(name.toString(), text ? std::optional(text->toString()) : std::nullopt);
-        });
+        store.ReadIndexedTexts(
+            QStringLiteral("Lap"), 7, [&](int i, QStringView name, std::optional<QStringView> text) {
+                seen << QStringLiteral("%1 %2 %3")
+                            .arg(i)
+                            .arg(name)
+                            .arg(text ? text->toString() : QStringLiteral("-"));
+                texts.emplace_back(name.toString(), text ? std::optional(text->toString()) : std::nullopt);
+            });
         for (const auto& [name, text] : texts)
             EXPECT_EQ(store.ReadText(name), text) << name.toStdString();
         return seen;
     };
-    const QStringList expected{"0 Lap0 a", "1 Lap1 b2", "2 Lap2 c", "3 Lap3 -", "4 Lap4 \u00e4", "5 Lap5 f", "6 Lap6 -"};
+    const QStringList expected{"0 Lap0 a",      "1 Lap1 b2", "2 Lap2 c", "3 Lap3 -",
+                               "4 Lap4 \u00e4", "5 Lap5 f",  "6 Lap6 -"};
     {
         std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
         store.WriteString(QStringLiteral("lap1"), QStringLiteral("b2"));

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, Document,
     ::testing::Values(
         DocumentCase{"comments_blanks_and_lines_before_a_section",
-                     Bytes("; c\r\nA=1\r\n\r\n[Main]\r\n  ;x=1\r\nB = 2 \r\n"), Bytes("[Main]\r\nB=2\r\n\r\n"),
-                     "b", "2"},
+                     Bytes("; c\r\nA=1\r\n\r\n[Main]\r\n  ;x=1\r\nB = 2 \r\n"),
+                     Bytes("[Main]\r\nB=2\r\n\r\n"), "b", "2"},
         DocumentCase{"first_value_wins_in_any_case_and_section_spelling",
                      Bytes("[Main]\r\nKey=1\r\nKEY=2\r\n[main]\r\nkey=3\r\nOther=4\r\n"),
                      Bytes("[Main]\r\nKey=1\r\nOther=4\r\n\r\n"), "kEy", "1"},
@@ -64,12 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                      Bytes("[Main]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n"), "C", "3"},
         DocumentCase{"control_characters_at_the_ends_are_blanks",
                      Bytes("[Main]\r\n\tA\x01=\x1f 1\x1a\r\n\x1a"), Bytes("[Main]\r\nA=1\r\n\r\n"), "A", "1"},
-        DocumentCase{"control_characters_inside_stay", Bytes("[Main]\r\nA\x01" "B=x\0y\r\n"sv),
-                     Bytes("[Main]\r\nA\x01" "B=x\0y\r\n\r\n"sv), QStringLiteral("A\x01" "B"),
+        DocumentCase{"control_characters_inside_stay",
+                     Bytes("[Main]\r\nA\x01"
+                           "B=x\0y\r\n"sv),
+                     Bytes("[Main]\r\nA\x01"
+                           "B=x\0y\r\n\r\n"sv),
+                     QStringLiteral("A\x01"
+                                    "B"),
                      QString::fromUtf8("x\0y"sv)},
         DocumentCase{"lines_without_a_name_or_a_closing_bracket",
-                     Bytes("[Main]\r\njunk\r\n[broken\r\n=v\r\nA==b\r\n"), Bytes("[Main]\r\n=v\r\nA==b\r\n\r\n"),
-                     "", "v"},
+                     Bytes("[Main]\r\njunk\r\n[broken\r\n=v\r\nA==b\r\n"),
+                     Bytes("[Main]\r\n=v\r\nA==b\r\n\r\n"), "", "v"},
         DocumentCase{"sections_keep_their_order", Bytes("[B]\r\nX=1\r\n[Main]\r\nY=2\r\n[b]\r\nZ=3\r\n"),
                      Bytes("[B]\r\nX=1\r\nZ=3\r\n\r\n[Main]\r\nY=2\r\n\r\n"), "Z", std::nullopt},
         DocumentCase{"utf16_le", Utf16(QStringConverter::Utf16LE, Text, "\xFF\xFE"),
@@ -77,14 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"utf16_be", Utf16(QStringConverter::Utf16BE, Text, "\xFE\xFF"),
                      Bytes("[Main]\r\nName=Zeit \xC3\xA4\r\n\r\n"), "name", QStringLiteral("Zeit \u00e4")},
         DocumentCase{"invalid_utf8_is_cp1252", Bytes("[Main]\r\nName=\x80 \xE4\r\n"),
-                     Bytes("[Main]\r\nName=\xE2\x82\xAC \xC3\xA4\r\n\r\n"), "Name", QStringLiteral("\u20ac \u00e4")},
+                     Bytes("[Main]\r\nName=\xE2\x82\xAC \xC3\xA4\r\n\r\n"), "Name",
+                     QStringLiteral("\u20ac \u00e4")},
         DocumentCase{"utf8_without_a_mark", Bytes("[Main]\r\nName=\xC3\xA4\r\n"),
                      Bytes("[Main]\r\nName=\xC3\xA4\r\n\r\n"), "Name", QStringLiteral("\u00e4")},
         DocumentCase{"invalid_utf8_after_a_mark_reads_as_replacements",
-                     Bytes("\xEF\xBB\xBF[Main]\r\nName=a\xFF" "b\r\n"),
-                     Bytes("[Main]\r\nName=a\xEF\xBF\xBD" "b\r\n\r\n"), "Name", QStringLiteral("a\ufffdb")},
-        DocumentCase{"a_kelvin_sign_is_a_k", Bytes("[Main]\r\n\xE2\x84\xAA" "ey=1\r\nkey=2\r\n"),
-                     Bytes("[Main]\r\n\xE2\x84\xAA" "ey=1\r\n\r\n"), "KEY", "1"},
+                     Bytes("\xEF\xBB\xBF[Main]\r\nName=a\xFF"
+                           "b\r\n"),
+                     Bytes("[Main]\r\nName=a\xEF\xBF\xBD"
+                           "b\r\n\r\n"),
+                     "Name", QStringLiteral("a\ufffdb")},
+        DocumentCase{"a_kelvin_sign_is_a_k",
+                     Bytes("[Main]\r\n\xE2\x84\xAA"
+                           "ey=1\r\nkey=2\r\n"),
+                     Bytes("[Main]\r\n\xE2\x84\xAA"
+                           "ey=1\r\n\r\n"),
+                     "KEY", "1"},
         DocumentCase{"umlauts_in_either_case_are_one_name", Bytes("[Main]\r\n\xC3\x84=1\r\n\xC3\xA4=2\r\n"),
                      Bytes("[Main]\r\n\xC3\x84=1\r\n\r\n"), QStringLiteral("\u00e4"), "1"},
         DocumentCase{"empty_file", QByteArray(), QByteArray(), "A", std::nullopt}),
@@ -97,11 +110,12 @@ TEST(DocumentEdits, SetRemoveAndSetAgainKeepTheFileOrderAReaderExpects)
     EXPECT_FALSE(doc.Remove(Main, QStringLiteral("B")));
     EXPECT_FALSE(doc.Find(Main, QStringLiteral("B")));
     EXPECT_EQ(doc.ValueCount(Main), 2);
-    doc.SetValue(Main, QStringLiteral("B"), QStringLiteral("4"));     // back at the end
+    doc.SetValue(Main, QStringLiteral("B"), QStringLiteral("4"));      // back at the end
     doc.SetValue(Main, QStringLiteral("a"), QStringLiteral("5\r\n6")); // in place, its spelling kept
     doc.SetValue(QStringLiteral("Other"), QStringLiteral("X\nY"), QStringLiteral("\u00e4"));
     EXPECT_EQ(doc.ValueCount(Main), 3);
-    const QByteArray expected("\xEF\xBB\xBF[Main]\r\nA=5 6\r\nC=3\r\nB=4\r\n\r\n[Other]\r\nX Y=\xC3\xA4\r\n\r\n");
+    const QByteArray expected(
+        "\xEF\xBB\xBF[Main]\r\nA=5 6\r\nC=3\r\nB=4\r\n\r\n[Other]\r\nX Y=\xC3\xA4\r\n\r\n");
     const QByteArray written = doc.Serialize();
     EXPECT_EQ(written, expected);
     // Over its written bytes it reads and edits as before.
@@ -111,7 +125,8 @@ TEST(DocumentEdits, SetRemoveAndSetAgainKeepTheFileOrderAReaderExpects)
     EXPECT_EQ(over.ValueCount(Main), 3);
     over.SetValue(Main, QStringLiteral("C"), QStringLiteral("7"));
     EXPECT_TRUE(over.Remove(Main, QStringLiteral("A")));
-    EXPECT_EQ(over.Serialize(), QByteArray("\xEF\xBB\xBF[Main]\r\nC=7\r\nB=4\r\n\r\n[Other]\r\nX Y=\xC3\xA4\r\n\r\n"));
+    EXPECT_EQ(over.Serialize(),
+              QByteArray("\xEF\xBB\xBF[Main]\r\nC=7\r\nB=4\r\n\r\n[Other]\r\nX Y=\xC3\xA4\r\n\r\n"));
 }
 
 TEST(DocumentEdits, ManyNamesRemovedAndAddedAgainAreAllFound)
@@ -145,14 +160,16 @@ TEST(DocumentEdits, AValueSetOverAndOverIsWrittenOnceWithItsLastText)
     TIniDocument doc = TIniDocument::Parse("\xEF\xBB\xBF[Main]\r\nFirst=1\r\nStamp=0\r\nLast=2\r\n");
     // Far more than the document keeps of old texts before it tidies up.
     for (int i = 0; i < 200000; ++i)
-        doc.SetValue(Main, QStringLiteral("Stamp"), QStringLiteral("46000,%1").arg(i, 12, 10, QLatin1Char('0')));
+        doc.SetValue(Main, QStringLiteral("Stamp"),
+                     QStringLiteral("46000,%1").arg(i, 12, 10, QLatin1Char('0')));
     EXPECT_EQ(doc.Serialize(),
               QByteArray("\xEF\xBB\xBF[Main]\r\nFirst=1\r\nStamp=46000,000000199999\r\nLast=2\r\n\r\n"));
 }
 
 TEST(DocumentEdits, AnIndexedListIsReadInOrderWhereverItsNamesStand)
 {
-    TIniDocument doc = TIniDocument::Parse("\xEF\xBB\xBF[Main]\r\nLap0=a\r\nLAP4=e\r\nLap1=b\r\nlap3=d\r\nX=1\r\n");
+    TIniDocument doc =
+        TIniDocument::Parse("\xEF\xBB\xBF[Main]\r\nLap0=a\r\nLAP4=e\r\nLap1=b\r\nlap3=d\r\nX=1\r\n");
     doc.Remove(Main, QStringLiteral("Lap1"));
     doc.SetValue(Main, QStringLiteral("Lap1"), QStringLiteral("b2"));
     QStringList seen;
