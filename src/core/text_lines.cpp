@@ -1,19 +1,41 @@
 #include "core/text_lines.h"
 
-QStringView TrimBlanksStart(QStringView text)
+namespace {
+template <typename View> View TrimStart(View text)
 {
     qsizetype b = 0;
     while (b < text.size() && IsBlankOrControl(text[b]))
         ++b;
-    return text.mid(b);
+    return text.sliced(b);
 }
 
-QStringView TrimBlanksEnd(QStringView text)
+template <typename View> View TrimEnd(View text)
 {
     qsizetype e = text.size();
     while (e > 0 && IsBlankOrControl(text[e - 1]))
         --e;
-    return text.left(e);
+    return text.first(e);
+}
+} // namespace
+
+QStringView TrimBlanksStart(QStringView text)
+{
+    return TrimStart(text);
+}
+
+QStringView TrimBlanksEnd(QStringView text)
+{
+    return TrimEnd(text);
+}
+
+QByteArrayView TrimBlanksStart(QByteArrayView text)
+{
+    return TrimStart(text);
+}
+
+QByteArrayView TrimBlanksEnd(QByteArrayView text)
+{
+    return TrimEnd(text);
 }
 
 QStringView TrimBlanks(QStringView text)

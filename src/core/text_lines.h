@@ -1,6 +1,7 @@
 #pragma once
 // Lines and blanks of text files the program reads (language files, results, "Data.ini"),
 // for QString, QStringView and QByteArray alike.
+#include <QByteArrayView>
 #include <QList>
 #include <QStringView>
 
@@ -37,6 +38,17 @@ constexpr bool IsBlankOrControl(QChar c)
 {
     return c.unicode() <= u' ';
 }
+constexpr bool IsBlankOrControl(char16_t c)
+{
+    return c <= u' ';
+}
+// In UTF-8 they are single bytes, and no byte of a longer character is one of them.
+constexpr bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
 QStringView TrimBlanks(QStringView text);
 QStringView TrimBlanksStart(QStringView text);
 QStringView TrimBlanksEnd(QStringView text);
+QByteArrayView TrimBlanksStart(QByteArrayView text);
+QByteArrayView TrimBlanksEnd(QByteArrayView text);

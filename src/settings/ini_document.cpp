@@ -1,6 +1,7 @@
 #include "settings/ini_document.h"
 
 #include "core/cp1252.h"
+#include "core/text_lines.h"
 
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -11,30 +12,6 @@ namespace {
 using TKey = QVarLengthArray<char, 128>;
 
 const QByteArray Bom("\xEF\xBB\xBF");
-
-constexpr bool IsBlank(char c)
-{
-    // Every character up to the blank counts as space when trimming a line, control characters
-    // included, so a stray end-of-file mark or tab never becomes part of a name. In UTF-8 they
-    // are single bytes, and no byte of a longer character is one of them.
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-QByteArrayView TrimStart(QByteArrayView v)
-{
-    qsizetype b = 0;
-    while (b < v.size() && IsBlank(v[b]))
-        ++b;
-    return v.sliced(b);
-}
-
-QByteArrayView TrimEnd(QByteArrayView v)
-{
-    qsizetype e = v.size();
-    while (e > 0 && IsBlank(v[e - 1]))
-        --e;
-    return v.first(e);
-}
 
 constexpr char AsciiLower(char c)
 {
@@ -199,7 +176,9 @@ TIniDocument TIniDocument::Parse(const QByteArray& bytes, bool* wasUtf8Bom)
         qsizetype e = p;
         while (e < n && data[e] != '\n' && data[e] != '\r')
             ++e;
-        const QByteArrayView line = TrimEnd(TrimStart(QByteArrayView(data + p, e - p)));
+        // Every character up to the blank counts as space when trimming a line, control
+        // characters included, so a stray end-of-file mark or tab never becomes part of a name.
+        const QByteArrayView line = TrimBlanksEnd(TrimBlanksStart(QByteArrayView(data + p, e - p)));
         const auto lineAt = static_cast<quint32>(line.data() - data);
         p = e + (e + 1 < n && data[e] == '\r' && data[e + 1] == '\n' ? 2 : 1);
         if (line.isEmpty() || line[0] == ';')
@@ -211,8 +190,8 @@ TIniDocument TIniDocument::Parse(const QByteArray& bytes, bool* wasUtf8Bom)
         const qsizetype eq = line.indexOf('=');
         if (!current || eq < 0)
             continue;
-        const QByteArrayView name = TrimEnd(line.first(eq));
-        const QByteArrayView value = TrimStart(line.sliced(eq + 1));
+        const QByteArrayView name = TrimBlanksEnd(line.first(eq));
+        const QByteArrayView value = TrimBlanksStart(line.sliced(eq + 1));
         FoldUtf8(name, key);
         const quint32 hash = HashKey(View(key));
         quint32* slot = doc.Slot(*current, View(key), hash);
