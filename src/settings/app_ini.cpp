@@ -319,10 +319,9 @@ struct TAppIni::Impl {
             QByteArray written = doc.Serialize();
             WriteFileAtomically(fileName, written);
             // From here on doc shares the written bytes instead of keeping its own.
-            TIniDocument over = doc.Over(written);
             {
                 std::unique_lock docLocked(docLock);
-                doc = std::move(over);
+                doc.Rebase(written);
             }
             docBytes = std::move(written);
         } else {
@@ -333,7 +332,7 @@ struct TAppIni::Impl {
             QByteArray written = merged.Serialize();
             WriteFileAtomically(fileName, written);
             // Reads now see the file as written, other copies' values included.
-            merged = merged.Over(written);
+            merged.Rebase(written);
             {
                 std::unique_lock docLocked(docLock);
                 doc = std::move(merged);

@@ -241,6 +241,30 @@ QByteArray TIniDocument::Serialize() const
     return out;
 }
 
+void TIniDocument::Rebase(const QByteArray& serialized)
+{
+    for (const TSection& s : sections_) {
+        if (s.removed > 0) {
+            *this = Over(serialized);
+            return;
+        }
+    }
+    quint32 at = static_cast<quint32>(Bom.size());
+    for (TSection& s : sections_) {
+        at += static_cast<quint32>(s.name.size()) + 4;
+        // Every name keeps its place, and so its slot.
+        for (TEntry& e : s.entries) {
+            e.name = at;
+            e.value = at + e.nameSize + 1;
+            at = e.value + e.valueSize + 2;
+        }
+        at += 2;
+    }
+    Q_ASSERT(at == static_cast<quint32>(serialized.size()));
+    text_ = serialized;
+    added_ = QByteArray();
+}
+
 TIniDocument TIniDocument::Over(const QByteArray& serialized) const
 {
     TIniDocument doc;
@@ -262,11 +286,7 @@ TIniDocument TIniDocument::Over(const QByteArray& serialized) const
             t.entries.push_back(e);
         }
         at += 2;
-        // Without removed entries every name keeps its place, and so its slot.
-        if (s.removed == 0)
-            t.table = s.table;
-        else
-            Rehash(t);
+        Rehash(t);
     }
     Q_ASSERT(at == static_cast<quint32>(serialized.size()));
     return doc;
@@ -289,7 +309,7 @@ void TIniDocument::CompactIfWasteful()
 {
     // Values set again and again (the stopwatch's stamps) leave their old texts behind.
     if (added_.size() > 1024 * 1024 && added_.size() > text_.size())
-        *this = Over(Serialize());
+        Rebase(Serialize());
 }
 
 void TIniDocument::Rehash(TSection& s)

@@ -25,9 +25,10 @@ public:
     // The file's bytes: UTF-8 with a byte-order mark, CR LF line ends, one empty line after
     // each section.
     QByteArray Serialize() const;
-    // This document over the bytes Serialize gave for it, which it then shares: the buffers it
-    // held before, and the values set since, let go.
-    TIniDocument Over(const QByteArray& serialized) const;
+    // Moves the document onto the bytes Serialize gave for it, which it then shares: the
+    // buffers it held before, and the values set since, let go. In place, without a second
+    // copy of a million entries.
+    void Rebase(const QByteArray& serialized);
 
     // Decodes a file's bytes by the rules of Parse.
     static QString Decode(const QByteArray& bytes, bool* wasUtf8Bom = nullptr);
@@ -87,6 +88,8 @@ private:
     QByteArrayView Bytes(quint32 offset, quint32 size) const;
     quint32 Append(QByteArrayView bytes);
     void CompactIfWasteful();
+    // Rebase for a document with removed entries: they go, and the tables are made anew.
+    TIniDocument Over(const QByteArray& serialized) const;
 
     QByteArray text_; // the file's bytes as UTF-8
     QByteArray added_;

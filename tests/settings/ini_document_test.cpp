@@ -45,8 +45,10 @@ TEST_P(Document, ReadsAndWritesBackAsTheFileWouldBeRead)
     EXPECT_EQ(again.Serialize(), written);
     EXPECT_EQ(again.Find(Main, c.find), c.value);
     // The same over its own written bytes.
-    EXPECT_EQ(doc.Over(written).Serialize(), written);
-    EXPECT_EQ(doc.Over(written).Find(Main, c.find), c.value);
+    TIniDocument rebased = doc;
+    rebased.Rebase(written);
+    EXPECT_EQ(rebased.Serialize(), written);
+    EXPECT_EQ(rebased.Find(Main, c.find), c.value);
 }
 
 const QString Text = QStringLiteral("[Main]\r\nName=Zeit \u00e4\r\n");
@@ -119,7 +121,8 @@ TEST(DocumentEdits, SetRemoveAndSetAgainKeepTheFileOrderAReaderExpects)
     const QByteArray written = doc.Serialize();
     EXPECT_EQ(written, expected);
     // Over its written bytes it reads and edits as before.
-    TIniDocument over = doc.Over(written);
+    TIniDocument over = doc;
+    over.Rebase(written);
     EXPECT_EQ(over.Find(Main, QStringLiteral("b")), QStringLiteral("4"));
     EXPECT_EQ(over.Find(QStringLiteral("OTHER"), QStringLiteral("x y")), QStringLiteral("\u00e4"));
     EXPECT_EQ(over.ValueCount(Main), 3);
@@ -151,8 +154,12 @@ TEST(DocumentEdits, ManyNamesRemovedAndAddedAgainAreAllFound)
     EXPECT_EQ(doc.ValueCount(Main), expectedCount);
     const QByteArray written = doc.Serialize();
     EXPECT_EQ(TIniDocument::Parse(written).Serialize(), written);
-    EXPECT_EQ(doc.Over(written).Serialize(), written);
-    EXPECT_EQ(doc.Over(written).ValueCount(Main), expectedCount);
+    doc.Rebase(written);
+    EXPECT_EQ(doc.Serialize(), written);
+    EXPECT_EQ(doc.ValueCount(Main), expectedCount);
+    EXPECT_EQ(doc.Find(Main, QStringLiteral("LAP6")), QStringLiteral("again"));
+    EXPECT_FALSE(doc.Find(Main, QStringLiteral("LAP3")));
+    EXPECT_EQ(doc.Find(Main, QStringLiteral("LAP7")), QStringLiteral("7"));
 }
 
 TEST(DocumentEdits, AValueSetOverAndOverIsWrittenOnceWithItsLastText)
