@@ -22,30 +22,65 @@ void TLapChartView::SetColors(const TColors& colors)
 
 void TLapChartView::SetLaps(const QList<double>& totals, const TLapStats& stats)
 {
-    durations_ = LapDurations(totals);
+    series_.Reset(totals);
     stats_ = stats;
+    Changed();
+}
+
+void TLapChartView::AddLap(double total, const TLapStats& stats)
+{
+    series_.Append(total);
+    stats_ = stats;
+    Changed();
+}
+
+const QList<TLapChartColumn>& TLapChartView::Columns() const
+{
     Rebuild();
+    return columns_;
+}
+
+int TLapChartView::FastestColumn() const
+{
+    Rebuild();
+    return fastestColumn_;
+}
+
+int TLapChartView::SlowestColumn() const
+{
+    Rebuild();
+    return slowestColumn_;
 }
 
 void TLapChartView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    Rebuild();
+    Changed();
 }
 
-void TLapChartView::Rebuild()
+void TLapChartView::Changed()
 {
+    stale_ = true;
+    update();
+}
+
+void TLapChartView::Rebuild() const
+{
+    if (!stale_)
+        return;
+    stale_ = false;
     // One column per pixel at most: more would be painted over each other.
     const int width = qMax(1, this->width() - 2 * Margin);
-    columns_ = LapChartColumns(durations_, width);
+    columns_ = series_.Columns(width);
     const auto n = static_cast<int>(columns_.size());
-    fastestColumn_ = stats_.fastestLap >= 0 ? LapChartColumnOf(stats_.fastestLap, durations_.size(), n) : -1;
-    slowestColumn_ = stats_.slowestLap >= 0 ? LapChartColumnOf(stats_.slowestLap, durations_.size(), n) : -1;
-    update();
+    const qsizetype count = series_.Count();
+    fastestColumn_ = stats_.fastestLap >= 0 ? LapChartColumnOf(stats_.fastestLap, count, n) : -1;
+    slowestColumn_ = stats_.slowestLap >= 0 ? LapChartColumnOf(stats_.slowestLap, count, n) : -1;
 }
 
 void TLapChartView::paintEvent(QPaintEvent*)
 {
+    Rebuild();
     QPainter p(this);
     p.fillRect(rect(), colors_.Back);
     const int n = static_cast<int>(columns_.size());
