@@ -90,15 +90,24 @@ void TLapChartView::paintEvent(QPaintEvent*)
     const double slot = plot.width() / n;
     const double barW = slot >= 3 ? slot * 0.8 : slot;
     auto y = [&](double v) { return plot.bottom() - qBound(0.0, v / stats_.slowest, 1.0) * plot.height(); };
-    // The plain bars as one path: one fill for thousands of columns.
+    // The plain bars as paths of a few bars each: the fill of one path costs the square of the
+    // edges a scan line crosses, 50 ms for a path of 700 bars.
+    constexpr int BarsPerPath = 16;
     QPainterPath bars;
+    int inPath = 0;
     for (int c = 0; c < n; ++c) {
         if (c == fastestColumn_ || c == slowestColumn_)
             continue;
         const double top = y(columns_[c].high);
         bars.addRect(QRectF(plot.left() + c * slot + (slot - barW) / 2, top, barW, plot.bottom() - top));
+        if (++inPath == BarsPerPath) {
+            p.fillPath(bars, colors_.Bar);
+            bars.clear();
+            inPath = 0;
+        }
     }
-    p.fillPath(bars, colors_.Bar);
+    if (inPath > 0)
+        p.fillPath(bars, colors_.Bar);
     // The marked bars are at least three pixels wide, so a mark shows among 100 000 laps.
     auto marked = [&](int c, const QColor& color) {
         if (c < 0)

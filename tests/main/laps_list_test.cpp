@@ -4,6 +4,7 @@
 // where.
 #include "core/format_elapsed.h"
 #include "main/image_lists.h"
+#include "main/laps_accessible.h"
 #include "main/laps_list.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
@@ -118,7 +119,9 @@ TEST_F(LapsListRules, RowsReadNewestFirstAsOneLineForTheViewAndForAccessibility)
     EXPECT_EQ(Texts(Qt::ToolTipRole), (QStringList{"", "", ""})) << "short names need no tooltip";
     EXPECT_FALSE(list->Model()->index(3, 0).data().isValid()) << "past the rows";
 
-    // What a screen reader is given for the rows.
+    // What a screen reader is given for the rows, as the window hands it over.
+    InstallLapsAccessible(*list, {.ListName = [] { return QStringLiteral("Laps"); },
+                                  .DeleteAction = [] { return QStringLiteral("Delete"); }});
     Show();
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(View());
     ASSERT_NE(access, nullptr);
