@@ -87,10 +87,11 @@ QRect TLapsView::visualRect(const QModelIndex& index) const
 
 QModelIndex TLapsView::indexAt(const QPoint& point) const
 {
-    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
+    // A point above the viewport is on the row scrolled out there, as a list view finds it.
+    const qint64 y = qint64{point.y()} + verticalOffset();
+    if (point.x() < 0 || point.x() >= viewport()->width() || y < 0 || y / qMax(1, itemHeight_) >= RowCount())
         return {};
-    const auto [first, last] = RowsCrossing(point.y(), point.y());
-    return first <= last ? model()->index(first, 0, rootIndex()) : QModelIndex();
+    return model()->index(static_cast<int>(y / qMax(1, itemHeight_)), 0, rootIndex());
 }
 
 void TLapsView::scrollTo(const QModelIndex& index, ScrollHint hint)
