@@ -217,6 +217,17 @@ TEST_F(LapsListRules, TheViewScrollsAndFindsRowsAsAListViewDoes)
                 for (QPoint p : {QPoint(5, 0), QPoint(5, 35), QPoint(5, 36), QPoint(480, 199), QPoint(5, -1)})
                     EXPECT_EQ(View()->indexAt(p), oracle.indexAt(p)) << what << ", at " << p.y();
             }
+            // The keys move the selection as far, and scroll it into view alike.
+            for (int key :
+                 {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+                View()->SetItemIndex(row);
+                oracle.setCurrentIndex(index);
+                QTest::keyClick(View(), static_cast<Qt::Key>(key));
+                QTest::keyClick(&oracle, static_cast<Qt::Key>(key));
+                const std::string what = at + ", row " + std::to_string(row) + ", key " + std::to_string(key);
+                EXPECT_EQ(View()->currentIndex().row(), oracle.currentIndex().row()) << what;
+                EXPECT_EQ(mine->value(), theirs->value()) << what;
+            }
         }
     }
 }
