@@ -9,7 +9,8 @@ of 0 ms); the gaps that end within the span are summed up: count, median (the re
 cadence), 99th percentile, longest, the longest less the time the program's threads waited
 for a core, and how far p99 and the longest go beyond the cadence.
 
-Usage: bench/mainwin/big_run_frames.py [build/tickwell] [laps=1000000] [seconds=20]
+Usage: bench/mainwin/big_run_frames.py [build/tickwell] [laps=1000000] [seconds=20] [chart]
+("chart": with the lap chart shown)
 Needs: Xvfb, xdotool.
 """
 import os
@@ -22,6 +23,7 @@ import time
 prog = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/tickwell")
 laps = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
 seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
+chart = len(sys.argv) > 4 and sys.argv[4] == "chart"
 
 DAY = 86400.0
 DELPHI_EPOCH = 25569.0  # 1970-01-01 as a day count from 1899-12-30
@@ -39,6 +41,8 @@ def write_state(path, count):
     last = count * lap_s / DAY
     with open(path, "wb") as f:
         f.write(b"\xef\xbb\xbf[Main]\r\n")
+        if chart:
+            f.write(b"ShowLapChart=1\r\n")
         for key, t in (("StartTime", start), ("StartTimeLap", start + last * DAY)):
             f.write(("%s=%s\r\n%sUtc=%s\r\n" % (key, stamp(t, True), key, stamp(t, False))).encode())
         f.write(b"IsClear=0\r\nIsStopped=0\r\n")
@@ -121,7 +125,8 @@ def main():
         longest = max(gaps)
         laps_after = subprocess.run(["grep", "-c", "^Lap[0-9]*=", os.path.join(work, "Data.ini")],
                                     capture_output=True, text=True).stdout.strip()
-        print("laps %d, window shown after %.1f s, F4 sent %d times in %.0f s" % (laps, shown, sent, seconds))
+        print("laps %d%s, window shown after %.1f s, F4 sent %d times in %.0f s"
+              % (laps, " (chart shown)" if chart else "", shown, sent, seconds))
         median = ms[len(ms) // 2]
         print("frames %d, median gap %.1f ms, p99 %.1f ms, longest %.1f ms (%.1f ms less the wait for a core)"
               % (len(ms), median, p99, longest[0], max(g - q for g, q in gaps)))
