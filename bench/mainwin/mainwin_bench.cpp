@@ -135,7 +135,27 @@ void BM_LapWithLaps(benchmark::State& state)
     }
     Access(*form).actStopExecute();
 }
-BENCHMARK(BM_LapWithLaps)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapWithLaps)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The window's share of a load of N laps: the list, the statistics, the marks and (second
+// argument) the chart taken whole, and the paint that follows.
+void BM_LapsTakenWhole(benchmark::State& state)
+{
+    const TNoStore noStore;
+    auto form = MakeRunningFormWithLaps(state);
+    for (auto _ : state) {
+        Access(*form).LapsList().LapsReplaced();
+        Access(*form).LapsChanged();
+        QCoreApplication::processEvents();
+    }
+    Access(*form).actStopExecute();
+}
+BENCHMARK(BM_LapsTakenWhole)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // Scrolling a list of 100 000 laps by one page, painted.
 void BM_ScrollLaps(benchmark::State& state)

@@ -84,6 +84,54 @@ int main(int argc, char** argv)
         Find<QAction>(form, "actChangeTheme")->trigger();
     }
     {
+        // What the laps tell: marks, the statistics line and the chart, light and night, with
+        // a dozen laps and with 100 000 (more laps than the chart has pixels), the last laps
+        // taken one by one as keys take them.
+        TMainForm form(Clock);
+        form.ApplySettings();
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+        Access(form).SetLapsHeight(300);
+        Find<QAction>(form, "miShowLapChart")->trigger();
+        Access(form).actStartExecute();
+        quint32 seed = 12345;
+        const auto lapMs = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return 9000 + static_cast<qint64>(seed >> 20) % 4000;
+        };
+        for (int i = 0; i < 12; ++i) {
+            Pass(form, lapMs());
+            Access(form).actLapExecute();
+        }
+        Pass(form, 2500);
+        Save(form, folder + QStringLiteral("/lap-chart-dozen%1.png").arg(suffix));
+        Find<QAction>(form, "actChangeTheme")->trigger();
+        Save(form, folder + QStringLiteral("/lap-chart-dozen-night%1.png").arg(suffix));
+        Find<QAction>(form, "actChangeTheme")->trigger();
+
+        TStopwatch& watch = Access(form).Watch();
+        qint64 addedMs = 0;
+        double total = watch.NowStamp.load() - watch.StartStamp;
+        for (int i = 0; i < 100000 - 24; ++i) {
+            const qint64 ms = lapMs();
+            addedMs += ms;
+            watch.Laps.append(total += ms / MsPerDay);
+        }
+        watch.LapStartStamp = watch.StartStamp + total;
+        Access(form).LapsList().LapsReplaced();
+        Access(form).LapsChanged();
+        Clock.AdvanceMs(addedMs);
+        for (int i = 0; i < 12; ++i) {
+            Pass(form, lapMs());
+            Access(form).actLapExecute();
+        }
+        Save(form, folder + QStringLiteral("/lap-chart-many%1.png").arg(suffix));
+        Find<QAction>(form, "actChangeTheme")->trigger();
+        Save(form, folder + QStringLiteral("/lap-chart-many-night%1.png").arg(suffix));
+        Find<QAction>(form, "actChangeTheme")->trigger();
+        Access(form).actStopExecute();
+    }
+    {
         // The whole screen with a total past one day.
         TMainForm form(Clock);
         form.ApplySettings();

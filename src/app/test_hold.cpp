@@ -50,7 +50,7 @@ private:
 // save, a lock wait) shows as a gap between two paints.
 class TFrameGaps final : public QObject {
 public:
-    using QObject::QObject;
+    TFrameGaps(QObject* parent, qint64 reportUs) : QObject(parent), reportUs_(reportUs) {}
     ~TFrameGaps() override
     {
         std::vector<qint64> gaps = gaps_;
@@ -71,7 +71,7 @@ protected:
             if (frames_++ > 0) {
                 longestUs_ = std::max(longestUs_, gap);
                 gaps_.push_back(gap);
-                if (gap > ReportUs) {
+                if (gap > reportUs_) {
                     std::fprintf(stderr, "tickwell: frame gap %.1f ending %lld queued %.1f\n",
                                  static_cast<double>(gap) / 1000.0, static_cast<long long>(WallUs()),
                                  static_cast<double>(queued - lastQueuedUs_) / 1000.0);
@@ -105,7 +105,7 @@ private:
         }
         return ns / 1000;
     }
-    static constexpr qint64 ReportUs = 50000;
+    qint64 reportUs_;
     qint64 frames_ = 0;
     qint64 lastUs_ = 0;
     qint64 lastQueuedUs_ = 0;
@@ -120,5 +120,8 @@ void InstallTestHold(QObject* application)
     if (ms > 0)
         application->installEventFilter(new TTestHold(application, ms));
     if (qEnvironmentVariableIntValue("TICKWELL_TEST_FRAME_GAPS") > 0)
-        application->installEventFilter(new TFrameGaps(application));
+        application->installEventFilter(new TFrameGaps(
+            application, qEnvironmentVariableIsSet("TICKWELL_TEST_FRAME_GAP_MS")
+                             ? qint64{qEnvironmentVariableIntValue("TICKWELL_TEST_FRAME_GAP_MS")} * 1000
+                             : 50000));
 }

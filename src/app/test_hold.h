@@ -6,7 +6,8 @@
 // is installed.
 //
 // With TICKWELL_TEST_FRAME_GAPS=1 the readout's paints are timed: a gap of more than 50 ms
-// between two of them is said as "tickwell: frame gap <ms> ending <wall clock µs> queued <ms>"
+// (TICKWELL_TEST_FRAME_GAP_MS=n: n ms; 0 says every gap, for a percentile over a span of one's
+// choosing) between two of them is said as "tickwell: frame gap <ms> ending <wall clock µs> queued <ms>"
 // (queued: how long the program's threads waited for a core meanwhile, all told), and
 // "tickwell: frames <n> median gap <ms> longest gap <ms>" once the application object goes (gaps while the
 // stopwatch stood still count too: the caller picks its span).

@@ -48,6 +48,61 @@ int LapChartColumnOf(qsizetype k, qsizetype count, int columns)
     return c;
 }
 
+void TLapChartSeries::Reset(const QList<double>& totals)
+{
+    *this = {};
+    durations_.reserve(static_cast<std::size_t>(totals.size()));
+    blocks_.reserve(static_cast<std::size_t>(totals.size() / Block + 1));
+    for (double total : totals)
+        Append(total);
+}
+
+void TLapChartSeries::Append(double total)
+{
+    const double lap = total - lastTotal_;
+    lastTotal_ = total;
+    if (durations_.size() % Block == 0) {
+        blocks_.push_back({lap, lap});
+    } else {
+        TLapChartColumn& b = blocks_.back();
+        b.low = std::min(b.low, lap);
+        b.high = std::max(b.high, lap);
+    }
+    durations_.push_back(lap);
+}
+
+TLapChartColumn TLapChartSeries::Range(qsizetype from, qsizetype to) const
+{
+    TLapChartColumn column{durations_[from], durations_[from]};
+    qsizetype k = from + 1;
+    while (k < to) {
+        if (k % Block == 0 && k + Block <= to) {
+            const TLapChartColumn& b = blocks_[k / Block];
+            column.low = std::min(column.low, b.low);
+            column.high = std::max(column.high, b.high);
+            k += Block;
+        } else {
+            column.low = std::min(column.low, durations_[k]);
+            column.high = std::max(column.high, durations_[k]);
+            ++k;
+        }
+    }
+    return column;
+}
+
+QList<TLapChartColumn> TLapChartSeries::Columns(int maxColumns) const
+{
+    QList<TLapChartColumn> out;
+    const qsizetype n = Count();
+    if (n == 0 || maxColumns <= 0)
+        return out;
+    const int columns = static_cast<int>(std::min<qsizetype>(n, maxColumns));
+    out.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        out.append(Range(ColumnStart(c, n, columns), ColumnStart(c + 1, n, columns)));
+    return out;
+}
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 

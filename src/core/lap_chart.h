@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 struct TLapChartColumn {
     double low = 0;  // fastest lap of the column
@@ -18,6 +19,25 @@ struct TLapChartColumn {
 QList<TLapChartColumn> LapChartColumns(const QList<double>& durations, int maxColumns);
 // The column that holds lap k of count laps spread over columns columns.
 int LapChartColumnOf(qsizetype k, qsizetype count, int columns);
+
+// The laps as a chart that follows a running stopwatch needs them: the columns of
+// LapChartColumns to the bit, from the low and high of each block of laps, so a new lap costs
+// the same at ten laps and at a million.
+class TLapChartSeries {
+public:
+    void Reset(const QList<double>& totals);
+    void Append(double total);
+    qsizetype Count() const { return static_cast<qsizetype>(durations_.size()); }
+    QList<TLapChartColumn> Columns(int maxColumns) const;
+
+private:
+    TLapChartColumn Range(qsizetype from, qsizetype to) const;
+
+    static constexpr qsizetype Block = 64;
+    double lastTotal_ = 0;
+    std::vector<double> durations_;
+    std::vector<TLapChartColumn> blocks_; // the last one may be partly filled
+};
 
 struct TLapChartTexts {
     QString title;   // the chart's accessible name

@@ -22,30 +22,65 @@ void TLapChartView::SetColors(const TColors& colors)
 
 void TLapChartView::SetLaps(const QList<double>& totals, const TLapStats& stats)
 {
-    durations_ = LapDurations(totals);
+    series_.Reset(totals);
     stats_ = stats;
+    Changed();
+}
+
+void TLapChartView::AddLap(double total, const TLapStats& stats)
+{
+    series_.Append(total);
+    stats_ = stats;
+    Changed();
+}
+
+const QList<TLapChartColumn>& TLapChartView::Columns() const
+{
     Rebuild();
+    return columns_;
+}
+
+int TLapChartView::FastestColumn() const
+{
+    Rebuild();
+    return fastestColumn_;
+}
+
+int TLapChartView::SlowestColumn() const
+{
+    Rebuild();
+    return slowestColumn_;
 }
 
 void TLapChartView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    Rebuild();
+    Changed();
 }
 
-void TLapChartView::Rebuild()
+void TLapChartView::Changed()
 {
+    stale_ = true;
+    update();
+}
+
+void TLapChartView::Rebuild() const
+{
+    if (!stale_)
+        return;
+    stale_ = false;
     // One column per pixel at most: more would be painted over each other.
     const int width = qMax(1, this->width() - 2 * Margin);
-    columns_ = LapChartColumns(durations_, width);
+    columns_ = series_.Columns(width);
     const auto n = static_cast<int>(columns_.size());
-    fastestColumn_ = stats_.fastestLap >= 0 ? LapChartColumnOf(stats_.fastestLap, durations_.size(), n) : -1;
-    slowestColumn_ = stats_.slowestLap >= 0 ? LapChartColumnOf(stats_.slowestLap, durations_.size(), n) : -1;
-    update();
+    const qsizetype count = series_.Count();
+    fastestColumn_ = stats_.fastestLap >= 0 ? LapChartColumnOf(stats_.fastestLap, count, n) : -1;
+    slowestColumn_ = stats_.slowestLap >= 0 ? LapChartColumnOf(stats_.slowestLap, count, n) : -1;
 }
 
 void TLapChartView::paintEvent(QPaintEvent*)
 {
+    Rebuild();
     QPainter p(this);
     p.fillRect(rect(), colors_.Back);
     const int n = static_cast<int>(columns_.size());
@@ -55,15 +90,24 @@ void TLapChartView::paintEvent(QPaintEvent*)
     const double slot = plot.width() / n;
     const double barW = slot >= 3 ? slot * 0.8 : slot;
     auto y = [&](double v) { return plot.bottom() - qBound(0.0, v / stats_.slowest, 1.0) * plot.height(); };
-    // The plain bars as one path: one fill for thousands of columns.
+    // The plain bars as paths of a few bars each: the fill of one path costs the square of the
+    // edges a scan line crosses, 50 ms for a path of 700 bars.
+    constexpr int BarsPerPath = 16;
     QPainterPath bars;
+    int inPath = 0;
     for (int c = 0; c < n; ++c) {
         if (c == fastestColumn_ || c == slowestColumn_)
             continue;
         const double top = y(columns_[c].high);
         bars.addRect(QRectF(plot.left() + c * slot + (slot - barW) / 2, top, barW, plot.bottom() - top));
+        if (++inPath == BarsPerPath) {
+            p.fillPath(bars, colors_.Bar);
+            bars.clear();
+            inPath = 0;
+        }
     }
-    p.fillPath(bars, colors_.Bar);
+    if (inPath > 0)
+        p.fillPath(bars, colors_.Bar);
     // The marked bars are at least three pixels wide, so a mark shows among 100 000 laps.
     auto marked = [&](int c, const QColor& color) {
         if (c < 0)

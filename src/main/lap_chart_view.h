@@ -22,21 +22,27 @@ public:
     void SetColors(const TColors& colors);
     // The laps (totals, oldest first) and what they tell; the marks follow stats.
     void SetLaps(const QList<double>& totals, const TLapStats& stats);
-    const QList<TLapChartColumn>& Columns() const { return columns_; }
-    int FastestColumn() const { return fastestColumn_; }
-    int SlowestColumn() const { return slowestColumn_; }
+    // One lap more (its total) and what the laps now tell.
+    void AddLap(double total, const TLapStats& stats);
+    qsizetype LapCount() const { return series_.Count(); }
+    const QList<TLapChartColumn>& Columns() const;
+    int FastestColumn() const;
+    int SlowestColumn() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void Rebuild();
+    void Changed();
+    void Rebuild() const;
 
     TColors colors_;
-    QList<double> durations_;
+    TLapChartSeries series_;
     TLapStats stats_;
-    QList<TLapChartColumn> columns_;
-    int fastestColumn_ = -1;
-    int slowestColumn_ = -1;
+    // Worked out at the next paint: laps taken faster than frames cost one rebuild.
+    mutable bool stale_ = false;
+    mutable QList<TLapChartColumn> columns_;
+    mutable int fastestColumn_ = -1;
+    mutable int slowestColumn_ = -1;
 };

@@ -2,12 +2,13 @@
 // The laps list's view (lbAlarmView): one row per lap, newest at the top. It holds no lap data
 // and paints nothing itself: each visible row is handed to DrawItem, and mouse, key and
 // context-menu events go to the hooks, so TLapsList keeps all the row rules in one place. Rows
-// are uniform and only visible rows are painted, so the number of laps does not change the cost
-// of a repaint.
-#include <QListView>
+// are uniform, so where a row is is worked out, never laid out: a list view lays every row out
+// again whenever one comes, 40 ms a lap at a million laps. It scrolls and pages by rows as a
+// list box does, and only visible rows are painted.
+#include <QAbstractItemView>
 #include <functional>
 
-class TLapsView final : public QListView {
+class TLapsView final : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit TLapsView(QAbstractItemModel* model, QWidget* parent = nullptr);
@@ -30,7 +31,23 @@ public:
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -41,6 +58,12 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
 
 private:
+    int RowCount() const;
+    int TopRow() const;
+    // The rows that [top, bottom] of the viewport cross, clamped to the list.
+    std::pair<int, int> RowsCrossing(int top, int bottom) const;
+    void RowsChanged();
+
     int itemHeight_ = 36;
     bool suppressMenu_ = false;
 };

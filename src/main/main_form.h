@@ -155,6 +155,10 @@ private:
     // The laps changed (a lap, a deletion, a load, a reset, an undo): statistics, marks and
     // chart are worked out again, once per change and never per frame.
     void LapsChanged();
+    // A lap taken: the same, from what they told before, at a cost that does not grow with
+    // the laps.
+    void LapTaken();
+    void LapsTold(bool oneMore);
     // The statistics line in the current format and language, fitted to the panel.
     void ShowLapStats();
     // The statistics line and the chart show only where the laps panel has room for them.
@@ -166,6 +170,7 @@ private:
     void ApplyLapChartColors();
     QString LapStatsText() const;
     TLapStats LapStats;
+    TLapStatsKeeper lapStatsKeeper_;
     QAction* miMarkLaps;
     QAction* miShowLapChart;
     QLabel* lblLapStats;

@@ -104,7 +104,7 @@ void TMainForm::actLapExecute()
     DropUndo();
     Watch.AddLap(CommandStamp());
     LapsList.LapAdded();
-    LapsChanged();
+    LapTaken();
     UpdateActionStates();
     RestartSaveResults();
     AnnounceLap();

@@ -29,12 +29,33 @@ constexpr int RowsBeforeSummary = 2;
 
 void TMainForm::LapsChanged()
 {
+    lapStatsKeeper_.Reset(Watch.Laps);
+    LapsTold(false);
+}
+
+void TMainForm::LapTaken()
+{
+    // Laps changed by any other road since the last telling are taken whole.
+    if (lapStatsKeeper_.Stats().count + 1 != Watch.Laps.size()) {
+        LapsChanged();
+        return;
+    }
+    lapStatsKeeper_.Append(Watch.Laps.constLast());
+    LapsTold(true);
+}
+
+void TMainForm::LapsTold(bool oneMore)
+{
     const TLapStats old = LapStats;
-    LapStats = ComputeLapStats(Watch.Laps);
+    LapStats = lapStatsKeeper_.Stats();
     if (old.fastestLap != LapStats.fastestLap || old.slowestLap != LapStats.slowestLap)
         LapsList.MarksChanged({old.fastestLap, old.slowestLap, LapStats.fastestLap, LapStats.slowestLap});
-    if (miShowLapChart->isChecked())
-        pbLapChart->SetLaps(Watch.Laps, LapStats);
+    if (miShowLapChart->isChecked()) {
+        if (oneMore && pbLapChart->LapCount() + 1 == Watch.Laps.size())
+            pbLapChart->AddLap(Watch.Laps.constLast(), LapStats);
+        else
+            pbLapChart->SetLaps(Watch.Laps, LapStats);
+    }
     ShowLapStats();
 }
 

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -93,6 +95,90 @@ TEST(LapStats, DeletingTheFastestMarksTheNextFastest)
     EXPECT_EQ(RoundToMs(s.fastest), 3000);
     EXPECT_EQ(s.fastestLap, 0);
     EXPECT_EQ(s.slowestLap, 2);
+}
+
+// Laps taken one by one give the figures of the laps taken at once, to the bit: the window keeps
+// them up to date lap by lap and takes them whole after a deletion or a load. Odd and even
+// counts, ties, laps of equal times and negative laps (the clock set back while running).
+TEST(LapStatsKeeper, LapByLapMatchesTheWholeAndAPlainReckoning)
+{
+    std::vector<qint64> lapsMs;
+    quint32 seed = 7;
+    for (int i = 0; i < 301; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        lapsMs.push_back(i % 50 == 49 ? -3000 : 500 + static_cast<qint64>(seed >> 24) * 40);
+    }
+    const QList<double> totals = Totals(lapsMs);
+    TLapStatsKeeper keeper;
+    for (qsizetype n = 0; n < totals.size(); ++n) {
+        keeper.Append(totals[n]);
+        const TLapStats step = keeper.Stats();
+        const TLapStats whole = ComputeLapStats(totals.first(n + 1));
+        ASSERT_EQ(step.count, n + 1);
+        ASSERT_EQ(step.average, whole.average) << n;
+        ASSERT_EQ(step.median, whole.median) << n;
+        ASSERT_EQ(step.fastest, whole.fastest) << n;
+        ASSERT_EQ(step.slowest, whole.slowest) << n;
+        ASSERT_EQ(step.spread, whole.spread) << n;
+        ASSERT_EQ(step.fastestLap, whole.fastestLap) << n;
+        ASSERT_EQ(step.slowestLap, whole.slowestLap) << n;
+
+        // Against the plain reckoning: the middle of the sorted laps, the two-pass deviation.
+        QList<double> laps = LapDurations(totals.first(n + 1));
+        std::sort(laps.begin(), laps.end());
+        const qsizetype mid = laps.size() / 2;
+        const double median = laps.size() % 2 != 0 ? laps[mid] : (laps[mid] + laps[mid - 1]) / 2;
+        ASSERT_EQ(step.median, median) << n;
+        if (n >= 1) {
+            double squares = 0;
+            for (double lap : laps)
+                squares += (lap - step.average) * (lap - step.average);
+            ASSERT_NEAR(step.spread, std::sqrt(squares / static_cast<double>(n)), 1e-9 / MsPerDay) << n;
+        }
+    }
+    // After a change of any other kind the laps are taken whole, and the next lap goes on from there.
+    QList<double> fewer = totals.first(120);
+    fewer.removeAt(40);
+    keeper.Reset(fewer);
+    keeper.Append(fewer.constLast() + Ms(2000));
+    fewer.append(fewer.constLast() + Ms(2000));
+    EXPECT_EQ(keeper.Stats().median, ComputeLapStats(fewer).median);
+    EXPECT_EQ(keeper.Stats().count, 120);
+    keeper.Reset({});
+    EXPECT_EQ(keeper.Stats().count, 0);
+    EXPECT_EQ(keeper.Stats().fastestLap, -1);
+}
+
+// The chart's columns from the block summaries are LapChartColumns' to the bit, whatever the
+// count of laps (around a block's length) and the columns (one, fewer than the laps, more).
+TEST(LapChartSeries, ColumnsMatchThoseWorkedOutFromEveryLap)
+{
+    QList<double> totals;
+    TLapChartSeries series;
+    quint32 seed = 3;
+    double total = 0;
+    for (int n = 1; n <= 4200; ++n) {
+        seed = seed * 1664525u + 1013904223u;
+        totals.append(total += Ms(static_cast<qint64>(seed >> 22) - 300));
+        series.Append(total);
+        if (n % 97 != 0 && n != 63 && n != 64 && n != 65 && n != 129 && n != 4200)
+            continue;
+        const QList<double> durations = LapDurations(totals);
+        for (int columns : {1, 3, 64, 97, 700, n + 5}) {
+            const QList<TLapChartColumn> expected = LapChartColumns(durations, columns);
+            const QList<TLapChartColumn> actual = series.Columns(columns);
+            ASSERT_EQ(actual.size(), expected.size()) << n << " laps, " << columns << " columns";
+            for (qsizetype c = 0; c < expected.size(); ++c) {
+                ASSERT_EQ(actual[c].low, expected[c].low) << n << " laps, " << columns << " columns, " << c;
+                ASSERT_EQ(actual[c].high, expected[c].high) << n << " laps, " << columns << " columns, " << c;
+            }
+        }
+    }
+    TLapChartSeries whole;
+    whole.Reset(totals);
+    EXPECT_EQ(whole.Count(), totals.size());
+    EXPECT_EQ(whole.Columns(333).constLast().high, series.Columns(333).constLast().high);
+    EXPECT_TRUE(TLapChartSeries().Columns(100).isEmpty());
 }
 
 struct LineCase {

@@ -198,6 +198,41 @@ TEST_F(LapStory, TheChartIsAnOptionAndFollowsTheLapsNotTheClock)
     EXPECT_EQ(chart->FastestColumn(), 4);
 }
 
+// The window keeps what the laps tell up to date lap by lap; after a deletion in between, and
+// with the chart switched on midway, it still tells what the laps taken whole tell.
+TEST_F(LapStory, LapByLapTheSummaryAndChartAreThoseOfAllTheLaps)
+{
+    CreateForm(true);
+    Access(*form).SetLapsHeight(300);
+    auto* chart = Find<TLapChartView>(*form, "pbLapChart");
+    const auto expectWhole = [&](const char* when) {
+        const QList<double>& totals = Access(*form).Watch().Laps;
+        const TLapStats whole = ComputeLapStats(totals);
+        const TLapStats& shown = Access(*form).LapStats();
+        EXPECT_EQ(shown.count, whole.count) << when;
+        EXPECT_EQ(shown.median, whole.median) << when;
+        EXPECT_EQ(shown.spread, whole.spread) << when;
+        EXPECT_EQ(shown.fastestLap, whole.fastestLap) << when;
+        EXPECT_EQ(shown.slowestLap, whole.slowestLap) << when;
+        const QList<TLapChartColumn> columns = LapChartColumns(LapDurations(totals), chart->width() - 4);
+        ASSERT_EQ(chart->Columns().size(), columns.size()) << when;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            ASSERT_EQ(chart->Columns()[c].high, columns[c].high) << when << ", column " << c;
+    };
+    std::vector<qint64> lapsMs;
+    for (int i = 0; i < 40; ++i)
+        lapsMs.push_back(1000 + (i * 7919) % 3000);
+    Laps(lapsMs);
+    Find<QAction>(*form, "miShowLapChart")->trigger();
+    Laps(lapsMs);
+    Laps(lapsMs);
+    expectWhole("after 120 laps");
+    lbAlarmView()->SetItemIndex(5);
+    Access(*form).actDeleteExecute();
+    Laps({400, 9000});
+    expectWhole("after a deletion and two laps");
+}
+
 // --- the spreadsheet file and the page -------------------------------------------------------
 
 TEST_F(LapStory, SaveToFileWritesASpreadsheetWhenItsTypeOrExtensionIsChosen)

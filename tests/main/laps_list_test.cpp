@@ -4,6 +4,7 @@
 // where.
 #include "core/format_elapsed.h"
 #include "main/image_lists.h"
+#include "main/laps_accessible.h"
 #include "main/laps_list.h"
 #include "main/laps_view.h"
 #include "main/main_form.h"
@@ -18,9 +19,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,7 +121,9 @@ TEST_F(LapsListRules, RowsReadNewestFirstAsOneLineForTheViewAndForAccessibility)
     EXPECT_EQ(Texts(Qt::ToolTipRole), (QStringList{"", "", ""})) << "short names need no tooltip";
     EXPECT_FALSE(list->Model()->index(3, 0).data().isValid()) << "past the rows";
 
-    // What a screen reader is given for the rows.
+    // What a screen reader is given for the rows, as the window hands it over.
+    InstallLapsAccessible(*list, {.ListName = [] { return QStringLiteral("Laps"); },
+                                  .DeleteAction = [] { return QStringLiteral("Delete"); }});
     Show();
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(View());
     ASSERT_NE(access, nullptr);
@@ -156,6 +161,77 @@ TEST_F(LapsListRules, AListOfManyLapsAsksOnlyForTheRowsItShows)
 }
 
 // The model's signals, checked by Qt's own model tester as they come.
+// The laps view scrolls, pages and finds rows as a list view of uniform rows scrolled per row
+// does (the view it replaces, which laid every row out again at each lap): the same scroll
+// range and page, the same rows where, and the same scrolling to a row for each hint, with
+// few laps, a page of laps and many.
+TEST_F(LapsListRules, TheViewScrollsAndFindsRowsAsAListViewDoes)
+{
+    class TRowHeight final : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+        {
+            return {static_cast<QAbstractItemView*>(parent())->viewport()->width(), 36};
+        }
+    };
+    QListView oracle;
+    oracle.setModel(list->Model());
+    oracle.setItemDelegate(new TRowHeight(&oracle));
+    oracle.setUniformItemSizes(true);
+    oracle.setFrameShape(QFrame::NoFrame);
+    oracle.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    oracle.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    oracle.setResizeMode(QListView::Adjust);
+    oracle.resize(View()->size());
+    View()->SetItemHeight(36);
+    Show();
+    oracle.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&oracle));
+
+    int total = 0;
+    for (int count : {0, 1, 5, 6, 7, 300}) {
+        while (laps.size() < count)
+            Lap(++total);
+        QCoreApplication::processEvents();
+        QScrollBar* mine = View()->verticalScrollBar();
+        QScrollBar* theirs = oracle.verticalScrollBar();
+        const std::string at = std::to_string(count) + " laps";
+        ASSERT_EQ(View()->viewport()->size(), oracle.viewport()->size()) << at;
+        EXPECT_EQ(mine->maximum(), theirs->maximum()) << at;
+        if (mine->maximum() > 0) {
+            EXPECT_EQ(mine->pageStep(), theirs->pageStep()) << at;
+        }
+        for (int row : {0, 1, 4, 5, 6, 150, 298, 299}) {
+            if (row >= count)
+                continue;
+            const QModelIndex index = list->Model()->index(row, 0);
+            for (auto hint : {QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtTop,
+                              QAbstractItemView::PositionAtBottom, QAbstractItemView::PositionAtCenter}) {
+                View()->scrollTo(index, hint);
+                oracle.scrollTo(index, hint);
+                const std::string what =
+                    at + ", row " + std::to_string(row) + ", hint " + std::to_string(hint);
+                ASSERT_EQ(mine->value(), theirs->value()) << what;
+                EXPECT_EQ(View()->visualRect(index).topLeft(), oracle.visualRect(index).topLeft()) << what;
+                for (QPoint p : {QPoint(5, 0), QPoint(5, 35), QPoint(5, 36), QPoint(480, 199), QPoint(5, -1)})
+                    EXPECT_EQ(View()->indexAt(p), oracle.indexAt(p)) << what << ", at " << p.y();
+            }
+            // The keys move the selection as far, and scroll it into view alike.
+            for (int key :
+                 {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+                View()->SetItemIndex(row);
+                oracle.setCurrentIndex(index);
+                QTest::keyClick(View(), static_cast<Qt::Key>(key));
+                QTest::keyClick(&oracle, static_cast<Qt::Key>(key));
+                const std::string what = at + ", row " + std::to_string(row) + ", key " + std::to_string(key);
+                EXPECT_EQ(View()->currentIndex().row(), oracle.currentIndex().row()) << what;
+                EXPECT_EQ(mine->value(), theirs->value()) << what;
+            }
+        }
+    }
+}
+
 struct LapsListSignals : LapsListRules {
     void SetUp() override
     {
