@@ -318,7 +318,8 @@ protected:
         const auto check = [this, &retry, &folderWatch, folder] {
             const bool watched = folderWatch.directories().contains(folder) || folderWatch.addPath(folder);
             // Never take a name someone answers on.
-            if (!(server_->isListening() && SocketFileIsOurs()) && (SocketFileIsOurs() || !SomeoneAnswers(path_)))
+            if (!(server_->isListening() && SocketFileIsOurs()) &&
+                (SocketFileIsOurs() || !SomeoneAnswers(path_)))
                 Listen();
             if (!watched || !server_->isListening() || !SocketFileIsOurs())
                 retry.start(ReopenCheckMs);
