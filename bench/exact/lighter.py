@@ -4,9 +4,11 @@ of the X server over a window of seconds while the stopwatch runs, at the defaul
 and in a 1920 x 1080 window; its peak RSS; and the time from exec to its window being mapped.
 
   bench/exact/lighter.py [--program build/tickwell ...] [--kronometer] [--seconds 20] [--starts 5]
+                         [--rounds 1]
 
-Several programs are measured in turn, each with an X server of its own, so a build can be set
-beside another in one run; --kronometer adds Debian's kronometer (started with Space), measured
+CPU is the scheduler's count of every thread of the program and of the X server; with
+--rounds N each figure is the median of N runs. Several programs are measured in turn, each
+with an X server of its own, so a build can be set beside another in one run; --kronometer adds Debian's kronometer (started with Space), measured
 the same way. Needs Debian's python3-xlib.
 """
 import argparse
@@ -24,10 +26,22 @@ from Xlib import X, display  # noqa: E402
 HZ = os.sysconf("SC_CLK_TCK")
 
 
-def ticks(pid):
+def cpu_seconds(pid):
+    """CPU time of all the process's threads: the scheduler's nanoseconds where the kernel
+    keeps them (a clock tick is 0.05 % of a 20 s window), else utime + stime in ticks."""
+    total, found = 0, False
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+                found = True
+    except OSError:
+        found = False
+    if found:
+        return total / 1e9
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+    return (int(fields[11]) + int(fields[12])) / HZ
 
 
 def peak_rss_mib(pid):
@@ -90,11 +104,11 @@ def cpu_running(exe, folder, size, seconds):
         driver.focus(window)
         driver.press("space" if exe == KRONOMETER else "F2")
         time.sleep(2)
-        p0, x0 = ticks(app.pid), ticks(server.pid)
+        p0, x0 = cpu_seconds(app.pid), cpu_seconds(server.pid)
         time.sleep(seconds)
-        p1, x1 = ticks(app.pid), ticks(server.pid)
+        p1, x1 = cpu_seconds(app.pid), cpu_seconds(server.pid)
         rss = peak_rss_mib(app.pid)
-        return 100 * (p1 - p0) / HZ / seconds, 100 * (x1 - x0) / HZ / seconds, rss
+        return 100 * (p1 - p0) / seconds, 100 * (x1 - x0) / seconds, rss
     finally:
         if app:
             app.terminate()
@@ -113,6 +127,7 @@ def main():
     parser.add_argument("--kronometer", action="store_true")
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--starts", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=1, help="running measurements per size (median shown)")
     args = parser.parse_args()
     programs = args.program or [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "tickwell")]
     if args.kronometer:
@@ -122,7 +137,8 @@ def main():
         exe = program if program == KRONOMETER else se.copy_program(program, folder)
         print(program)
         for label, size in (("default", None), ("1920x1080", (1920, 1080))):
-            p, x, rss = cpu_running(exe, folder, size, args.seconds)
+            runs = [cpu_running(exe, folder, size, args.seconds) for _ in range(args.rounds)]
+            p, x, rss = (statistics.median(r[i] for r in runs) for i in range(3))
             print(f"  running {label:9}  program {p:5.2f} %  X server {x:5.2f} %  together {p + x:5.2f} %  "
                   f"peak RSS {rss:5.1f} MiB")
         starts = [first_window_ms(exe, folder) for _ in range(args.starts)]

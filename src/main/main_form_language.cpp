@@ -93,23 +93,17 @@ void TMainForm::Translate()
     UpdateToolbarThresholds();
 }
 
+namespace {
+const char* const LanguageNameProperty = "tickwellLanguageName";
+}
+
 void TMainForm::BuildLanguageMenu()
 {
     if (VhLang)
         LoadSavedLanguage();
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    // By the languages' own names, as the chosen language sorts them ("Dansk" before
-    // "Deutsch"); each item keeps its place in the list in its name.
-    QList<qsizetype> order;
-    for (qsizetype k = 0; k < VhLangList.size(); ++k)
-        order.append(k);
-    QCollator collator(LocaleFromLangId(static_cast<quint16>(VhLangId)));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(order.begin(), order.end(), [&collator](qsizetype a, qsizetype b) {
-        return collator.compare(VhLangList[a].Name, VhLangList[b].Name) < 0;
-    });
-    for (qsizetype k : std::as_const(order)) {
+    for (qsizetype k = 0; k < VhLangList.size(); ++k) {
         const TVhLangListItem& entry = VhLangList[k];
         // Names beginning with "??" mark unfinished translations: found, never offered.
         if (entry.Name.startsWith(QStringLiteral("??")))
@@ -118,12 +112,34 @@ void TMainForm::BuildLanguageMenu()
         item->setObjectName(QStringLiteral("miLanguage%1").arg(k));
         item->setCheckable(true);
         item->setData(entry.LangId); // the item's tag
+        item->setProperty(LanguageNameProperty, entry.Name);
         item->setChecked(entry.LangId == VhLangId);
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { miLanguage1Click(item); });
     }
     miLanguage->menuAction()->setVisible(!VhLangList.isEmpty());
     SetMenuAccelerators(miLanguage, !UseManualHotkeys());
+    // By the languages' own names, as the chosen language sorts them ("Dansk" before
+    // "Deutsch"), once the menu is first opened: the collation tables cost a running
+    // stopwatch two megabytes it would otherwise never need.
+    connect(
+        miLanguage, &QMenu::aboutToShow, this,
+        [this] {
+            QList<QAction*> items = miLanguage->actions();
+            QCollator collator(LocaleFromLangId(static_cast<quint16>(VhLangId)));
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            // The list's own order among equals, as the items were added in it.
+            std::stable_sort(items.begin(), items.end(), [&collator](const QAction* a, const QAction* b) {
+                return collator.compare(a->property(LanguageNameProperty).toString(),
+                                        b->property(LanguageNameProperty).toString()) < 0;
+            });
+            for (QAction* item : std::as_const(items)) {
+                miLanguage->removeAction(item);
+                miLanguage->addAction(item);
+            }
+            SetMenuAccelerators(miLanguage, !UseManualHotkeys());
+        },
+        Qt::SingleShotConnection);
 }
 
 void TMainForm::miLanguage1Click(QAction* sender)

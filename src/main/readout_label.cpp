@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 TReadoutLabel::TReadoutLabel(QWidget* parent) : QWidget(parent)
 {
@@ -110,13 +111,27 @@ const TReadoutLabel::Glyph& TReadoutLabel::GlyphOf(QChar c)
     }
     // Only the inked part is kept, drawn and repainted on a change: the line's empty height
     // above and below a large digit is most of its box, and a pixel neither the old nor the
-    // new character inks stays the background.
+    // new character inks stays the background. It is laid on the background once here, as
+    // the paint used to do on every frame, so a paint is one opaque copy.
     const QRect ink = InkedRect(image);
-    g.image = ink.isEmpty() ? QImage() : image.copy(ink);
-    g.image.setDevicePixelRatio(dpr);
+    if (!ink.isEmpty()) {
+        image.setDevicePixelRatio(1);
+        QImage laid(ink.size(), QImage::Format_RGB32);
+        laid.fill(background_);
+        QPainter p(&laid);
+        p.drawImage(QPoint(0, 0), image, ink);
+        p.end();
+        laid.setDevicePixelRatio(dpr);
+        g.image = std::move(laid);
+    }
     g.imageOffset = QPointF(box.topLeft()) + QPointF(ink.topLeft()) / dpr;
-    if (!ink.isEmpty())
-        g.ink = QRectF(g.imageOffset, QSizeF(ink.size()) / dpr).toAlignedRect();
+    if (!ink.isEmpty()) {
+        const QRectF place(g.imageOffset, QSizeF(ink.size()) / dpr);
+        g.ink = place.toAlignedRect();
+        // Where device pixels and logical ones do not meet, the copy's edges are rounded
+        // and the fill around it may miss a line: those glyphs are filled below as well.
+        g.exact = dpr == std::floor(dpr) && QRectF(g.ink) == place;
+    }
     ++glyphRenders_;
     return *glyphs_.insert(c, std::move(g));
 }
@@ -138,6 +153,14 @@ void TReadoutLabel::Relayout()
     for (int& x : x_)
         x += left;
     baseline_ = (height() - lineHeight_) / 2 + ascent_;
+    // Opaque glyphs cannot share pixels: a font whose characters reach into each other is
+    // drawn as text instead.
+    inksOverlap_ = false;
+    for (int i = 0; i < text_.size() && !inksOverlap_; ++i) {
+        const QRect a = glyphs_.value(text_[i]).ink.translated(x_[i], 0);
+        for (int j = i + 1; j < text_.size() && !inksOverlap_; ++j)
+            inksOverlap_ = a.intersects(glyphs_.value(text_[j]).ink.translated(x_[j], 0));
+    }
 }
 
 QRect TReadoutLabel::CellRect(int index) const
@@ -154,15 +177,36 @@ void TReadoutLabel::paintEvent(QPaintEvent* e)
     // One rectangle at a time: under a clip of several rectangles the painter fills and copies
     // line by line through its general path, which hands large areas to helper threads, a
     // wake-up of each per frame.
-    for (const QRect& r : e->region()) {
-        p.setClipRect(r);
+    for (const QRect& r : e->region())
+        PaintRect(p, r);
+}
+
+void TReadoutLabel::PaintRect(QPainter& p, const QRect& r)
+{
+    p.setClipRect(r);
+    if (inksOverlap_) {
         p.fillRect(r, background_);
-        for (int i = 0; i < text_.size(); ++i) {
-            const Glyph& g = GlyphOf(text_[i]);
-            const QPoint pen(x_[i], baseline_);
-            if (!g.image.isNull() && r.intersects(g.ink.translated(pen)))
-                p.drawImage(QPointF(pen) + g.imageOffset, g.image);
-        }
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(textColor_);
+        for (int i = 0; i < text_.size(); ++i)
+            p.drawText(QPoint(x_[i], baseline_), QString(text_[i]));
+        return;
+    }
+    // Only what no glyph covers needs the background.
+    QRegion bare(r);
+    for (int i = 0; i < text_.size(); ++i) {
+        const Glyph& g = GlyphOf(text_[i]);
+        const QRect cell = g.ink.translated(x_[i], baseline_);
+        if (g.exact && r.intersects(cell))
+            bare -= cell;
+    }
+    for (const QRect& b : bare)
+        p.fillRect(b, background_);
+    for (int i = 0; i < text_.size(); ++i) {
+        const Glyph& g = GlyphOf(text_[i]);
+        const QPoint pen(x_[i], baseline_);
+        if (!g.image.isNull() && r.intersects(g.ink.translated(pen)))
+            p.drawImage(QPointF(pen) + g.imageOffset, g.image);
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A time readout: one line of text centred in its box, drawn from glyph images rendered once
-// per font, size and colour. A new text repaints only the character cells that changed, so
-// the steady ticking of a 300-point readout costs a few small blits, not a full outline
-// rendering of every glyph. It does no font fitting; its owner sets the font.
+// per font, size and colours, each already laid on the background. A new text repaints only
+// the character cells that changed, so the steady ticking of a 300-point readout costs one
+// copy per changed digit, not a fill and a blend, let alone an outline rendering. It does no
+// font fitting; its owner sets the font.
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QWidget>
+
+class QPainter;
 
 class TReadoutLabel final : public QWidget {
     Q_OBJECT
@@ -38,9 +41,10 @@ protected:
 
 private:
     struct Glyph {
-        QImage image;        // the inked pixels only, at device pixels
+        QImage image;        // the inked box only, on the background, opaque, at device pixels
         QPointF imageOffset; // of the image's top-left from the pen position on the baseline
         QRect ink;           // the image's place from the pen position, logical pixels
+        bool exact = false;  // the image covers `ink` exactly: nothing below it needs a fill
         int advance = 0;     // logical pixels
     };
     const Glyph& GlyphOf(QChar c);
@@ -48,6 +52,7 @@ private:
     void Relayout();
     QRect CellRect(int index) const;
     void ClearGlyphs();
+    void PaintRect(QPainter& p, const QRect& r);
 
     QString text_;
     QColor textColor_ = Qt::black;
@@ -59,4 +64,5 @@ private:
     int lineHeight_ = -1; // of the font, measured again after a change of font
     int ascent_ = 0;
     int glyphRenders_ = 0;
+    bool inksOverlap_ = false; // of neighbouring characters in the current layout
 };

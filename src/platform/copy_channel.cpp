@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
@@ -43,7 +45,7 @@ constexpr int PostTimeoutMs = 300;
 constexpr int ServeTimeoutMs = 2000;
 // Clients served at once; a copy meets a handful, each for microseconds.
 constexpr int MaxConnections = 64;
-// How soon a server that stopped listening is back.
+// How soon a server that stopped listening is looked at again when it could not be reopened.
 constexpr int ReopenCheckMs = 250;
 
 const QRegularExpression& SocketNamePattern()
@@ -305,17 +307,26 @@ protected:
                 Serve(s);
         });
         // QLocalServer closes itself and removes its socket file when an accept fails (no
-        // descriptors left); nothing tells, so it is looked after.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &server, [this] {
-            if (server_->isListening() && SocketFileIsOurs())
-                return;
+        // descriptors left), and others may remove or take the file: the folder's changes
+        // tell of both, so a steady copy never wakes for this. A server not back yet, a name
+        // someone else answers on, or a folder that cannot be watched is looked at again
+        // after a while.
+        QTimer retry;
+        retry.setSingleShot(true);
+        QFileSystemWatcher folderWatch;
+        const QString folder = QFileInfo(path_).absolutePath();
+        const auto check = [this, &retry, &folderWatch, folder] {
+            const bool watched = folderWatch.directories().contains(folder) || folderWatch.addPath(folder);
             // Never take a name someone answers on.
-            if (!SocketFileIsOurs() && SomeoneAnswers(path_))
-                return;
-            Listen();
-        });
-        watch.start(ReopenCheckMs);
+            if (!(server_->isListening() && SocketFileIsOurs()) &&
+                (SocketFileIsOurs() || !SomeoneAnswers(path_)))
+                Listen();
+            if (!watched || !server_->isListening() || !SocketFileIsOurs())
+                retry.start(ReopenCheckMs);
+        };
+        QObject::connect(&folderWatch, &QFileSystemWatcher::directoryChanged, &server, check);
+        QObject::connect(&retry, &QTimer::timeout, &server, check);
+        check();
         exec();
         server_ = nullptr;
     }

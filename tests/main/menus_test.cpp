@@ -366,9 +366,13 @@ TEST_F(Menus, TheLanguageMenuIsInTheOrderOfTheLanguagesOwnNames)
     }
     BuildLangList();
     CreateForm();
+    // Put in order when first opened.
+    QMenu* menu = Find<QMenu>(*form, "miLanguage");
+    menu->popup(QPoint(0, 0));
     QStringList names;
-    for (const QAction* item : Find<QMenu>(*form, "miLanguage")->actions())
+    for (const QAction* item : menu->actions())
         names << Plain(item->text());
+    menu->hide();
     ASSERT_GE(names.size(), 23);
     QCollator collator(QLocale(QLocale::English));
     QStringList sorted = names;

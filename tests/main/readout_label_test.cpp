@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -97,5 +98,38 @@ TEST_F(ReadoutLabel, ANewLastDigitRepaintsOnlyAroundThatDigit)
                                (label.width() - label.TextExtent(label.text(), label.font()).width()) / 2;
     EXPECT_GE(log.painted.boundingRect().left(), separatorRight - 2);
     EXPECT_LT(log.painted.boundingRect().height(), label.height());
+}
+} // namespace
+
+namespace {
+// Characters of a slanted serif face reach over their neighbours' cells: none may cover part
+// of another.
+TEST_F(ReadoutLabel, CharactersThatReachIntoEachOtherAreAllSeen)
+{
+    QFont f = label.font();
+    f.setFamily(QStringLiteral("DejaVu Serif"));
+    f.setBold(true);
+    f.setItalic(true);
+    label.setFont(f);
+    for (const QString& text : {QStringLiteral("fff"), QStringLiteral("fjf")}) {
+        label.setText(text);
+        QImage expected(label.size(), QImage::Format_RGB32);
+        expected.fill(label.BackgroundColor());
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(label.font());
+            p.setPen(label.TextColor());
+            const QFontMetrics fm(label.font(), &label);
+            int x = (label.width() - label.TextExtent(text, label.font()).width()) / 2;
+            const int baseline = (label.height() - fm.height()) / 2 + fm.ascent();
+            for (QChar c : text) {
+                p.drawText(QPoint(x, baseline), QString(c));
+                x += fm.horizontalAdvance(c);
+            }
+        }
+        EXPECT_EQ(DifferingPixels(OnScreen(), expected), 0) << qPrintable(text);
+        EXPECT_EQ(DifferingPixels(OnScreen(), FullPaint()), 0) << qPrintable(text);
+    }
 }
 } // namespace

@@ -206,7 +206,7 @@ TEST_F(CopyChannel, NeverTakesANameSomeoneAnswersOn)
 }
 
 // Idle connections beyond the cap go, oldest first, while the copy keeps answering; a socket
-// file taken away is back within a second.
+// file taken away is back within a second (the copy sees its folder change).
 TEST_F(CopyChannel, IdleCrowdsAndALostSocketFileDoNotSilenceACopy)
 {
     auto one = OpenCopy(1, QStringLiteral("Tickwell"));
@@ -236,7 +236,6 @@ TEST_F(CopyChannel, IdleCrowdsAndALostSocketFileDoNotSilenceACopy)
         ::close(fd);
 
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_TRUE(lister->ListPeers().isEmpty());
     t.restart();
     while (lister->ListPeers().isEmpty() && t.elapsed() < 3000)
         QThread::msleep(20);
