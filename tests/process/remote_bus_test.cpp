@@ -317,6 +317,11 @@ TEST_F(RemoteBus, TwoHundredCallsAtOnceLoseNoneAndLeaveTheWindowResponsive)
         QProcess& program = lab.Launch('a');
         TRemoteCopy remote(1);
         ASSERT_TRUE(remote.WaitUntilServed(program.processId()));
+        // Once the window is up and one call was answered: in the first moments of a start, Qt
+        // may hand a new caller's first message to the program after later ones.
+        const QString window = X().WaitForWindow(program.processId(), MainWindowTitle, 10000);
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_FALSE(remote.Property(QStringLiteral("Running")).toBool());
         QList<QDBusPendingCall> calls{remote.Send(QStringLiteral("Start"))};
         for (int i = 0; i < 199; ++i)
             calls << remote.Send(QStringLiteral("Lap"));
@@ -334,8 +339,6 @@ TEST_F(RemoteBus, TwoHundredCallsAtOnceLoseNoneAndLeaveTheWindowResponsive)
         EXPECT_TRUE(TCopiesLab::WaitForFileText(data, QStringLiteral("LapsCount=199")));
 
         // The window answers a key: its lap is announced.
-        const QString window = X().WaitForWindow(program.processId(), MainWindowTitle, 10000);
-        ASSERT_FALSE(window.isEmpty());
         // The caption follows a command from the bus as it follows a key.
         EXPECT_TRUE(WaitUntil([&] { return X().Title(window).endsWith(QStringLiteral(" - Tickwell")); }))
             << X().Title(window).toStdString();
