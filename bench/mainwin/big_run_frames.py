@@ -26,12 +26,12 @@ seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
 chart = len(sys.argv) > 4 and sys.argv[4] == "chart"
 
 DAY = 86400.0
-DELPHI_EPOCH = 25569.0  # 1970-01-01 as a day count from 1899-12-30
+UNIX_DAY_ZERO = 25569.0  # 1970-01-01 as a day count from 1899-12-30
 
 
 def stamp(t, local):
     offset = time.localtime(t).tm_gmtoff if local else 0
-    return "%.10f" % ((t + offset) / DAY + DELPHI_EPOCH)
+    return "%.10f" % ((t + offset) / DAY + UNIX_DAY_ZERO)
 
 
 def write_state(path, count):
