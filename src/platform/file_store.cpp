@@ -230,6 +230,32 @@ void WriteFileAtomically(const QString& path, const QByteArray& data, TTemporary
     SyncFolder(QFileInfo(target).absolutePath());
 }
 
+TFileMatch CompareFile(const QString& path, const QByteArray& bytes)
+{
+    TFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0)
+        return errno == ENOENT ? TFileMatch::Missing : TFileMatch::Different;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
+        return TFileMatch::Different;
+    QByteArray block(std::min<qsizetype>(bytes.size() + 1, 1 << 20), Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        const ssize_t n = ::read(file.fd, block.data(), static_cast<size_t>(block.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return TFileMatch::Different;
+        }
+        if (n == 0)
+            return done == bytes.size() ? TFileMatch::Same : TFileMatch::Different;
+        if (done + n > bytes.size() ||
+            std::memcmp(block.constData(), bytes.constData() + done, static_cast<size_t>(n)) != 0)
+            return TFileMatch::Different;
+        done += n;
+    }
+}
+
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxSize)
 {
     data.clear();

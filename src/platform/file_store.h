@@ -88,3 +88,9 @@ inline constexpr qint64 MaxStoredFileSize = 64 * 1024 * 1024;
 // no regular file (a folder, a pipe, a device), is larger than maxSize or cannot be read.
 // Never blocks on what it opens.
 bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxSize = MaxStoredFileSize);
+
+enum class TFileMatch { Missing, Same, Different };
+// Whether the file holds exactly these bytes, read a block at a time so a big file is never
+// held twice. Any doubt (it cannot be opened or read, it is no regular file) says Different:
+// a whole read then tells what is wrong.
+TFileMatch CompareFile(const QString& path, const QByteArray& bytes);

@@ -311,11 +311,12 @@ struct TAppIni::Impl {
             onBusy(); // the changes stay pending for the owner's next try
             return false;
         }
+        // Compared a block at a time: a long run's file is not held twice for the usual answer.
         QByteArray bytes;
-        const bool exists = ReadWholeFile(fileName, bytes);
-        if (!exists || bytes == docBytes) {
+        const TFileMatch match = CompareFile(fileName, docBytes);
+        const bool exists = match == TFileMatch::Different && ReadWholeFile(fileName, bytes);
+        if (!exists) {
             // No file, or the one doc was made from: doc holds all there is to keep.
-            bytes.clear();
             QByteArray written = doc.Serialize();
             WriteFileAtomically(fileName, written);
             // From here on doc shares the written bytes instead of keeping its own.

@@ -64,6 +64,33 @@ TEST(ReadWholeFile, StopsAtTheCapAndTellsAMissingFileApart)
     EXPECT_TRUE(bytes.isEmpty());
 }
 
+// Files over one block, so the comparison crosses blocks: a difference in the last byte and
+// one byte too many or too few are all told apart from the same bytes.
+TEST(CompareFile, TellsTheSameBytesFromAnyOther)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.ini"));
+    QByteArray held(3 * 1024 * 1024 + 17, 'x');
+    held[0] = 'a';
+    EXPECT_EQ(CompareFile(path, held), TFileMatch::Missing);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write(held);
+    EXPECT_EQ(CompareFile(path, held), TFileMatch::Same);
+    QByteArray lastByte = held;
+    lastByte[lastByte.size() - 1] = 'y';
+    EXPECT_EQ(CompareFile(path, lastByte), TFileMatch::Different);
+    EXPECT_EQ(CompareFile(path, held + 'x'), TFileMatch::Different);
+    EXPECT_EQ(CompareFile(path, held.chopped(1)), TFileMatch::Different);
+    write({});
+    EXPECT_EQ(CompareFile(path, {}), TFileMatch::Same);
+    // A folder in the file's place is for the whole read to report.
+    EXPECT_EQ(CompareFile(dir.path(), {}), TFileMatch::Different);
+}
+
 TEST(WriteFileAtomically, AFileItsOwnerMayNotWriteStays)
 {
     if (::geteuid() == 0)
