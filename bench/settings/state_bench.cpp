@@ -103,6 +103,25 @@ void BM_SaveStateWindow(benchmark::State& state)
 }
 BENCHMARK(BM_SaveStateWindow)->Apply(LapCounts);
 
+// The save after the oldest lap was deleted: every later lap moves up one name, so each is
+// written again. Timed as BM_SaveStateWindow: the window's thread only.
+void BM_SaveAfterOldestLapDeletedWindow(benchmark::State& state)
+{
+    TFixture f(static_cast<int>(state.range(0)));
+    f.ini.StartBackgroundWrites();
+    for (auto _ : state) {
+        Access(*f.form).Watch().Laps.removeFirst();
+        Access(*f.form).SaveStopwatchState();
+        state.PauseTiming();
+        if (!f.ini.WaitForWrites(60000))
+            state.SkipWithError("the writer did not write");
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = PeakMb();
+    f.ini.StopBackgroundWrites();
+}
+BENCHMARK(BM_SaveAfterOldestLapDeletedWindow)->Apply(LapCounts);
+
 void BM_LoadState(benchmark::State& state)
 {
     const int laps = static_cast<int>(state.range(0));
