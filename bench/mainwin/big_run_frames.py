@@ -11,7 +11,7 @@ for a core, and how far p99 and the longest go beyond the cadence.
 
 Usage: bench/mainwin/big_run_frames.py [build/tickwell] [laps=1000000] [seconds=20] [chart]
 ("chart": with the lap chart shown)
-Needs: Xvfb, xdotool.
+Needs: Xvfb, xdotool, Debian's python3-xlib.
 """
 import os
 import shutil
@@ -19,6 +19,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "exact"))
+import stamp_error as se  # noqa: E402
 
 prog = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/tickwell")
 laps = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
@@ -57,25 +60,9 @@ def main():
     xvfb = None
     program = None
     try:
-        shutil.copy(prog, os.path.join(work, "tickwell"))
-        for data in ("Langs", "Sounds"):
-            src = os.path.join(os.path.dirname(prog), data)
-            if os.path.isdir(src):
-                shutil.copytree(src, os.path.join(work, data))
+        se.copy_program(prog, work)
         write_state(os.path.join(work, "Data.ini"), laps)
-
-        r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 64)
-            if not chunk:
-                break
-            number += chunk
-        display = ":" + number.decode().strip()
-        os.close(r)
+        xvfb, display = se.start_xvfb()
         env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, TICKWELL_TEST_FRAME_GAPS="1",
                    TICKWELL_TEST_FRAME_GAP_MS="0")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
