@@ -80,14 +80,14 @@ void BM_SaveState(benchmark::State& state)
 }
 BENCHMARK(BM_SaveState)->Apply(LapCounts);
 
-void BM_SaveStateWindow(benchmark::State& state)
+// A change, then its save with the store's writer on, timing only the window's thread.
+template <typename Change> void SaveOnWindowThread(benchmark::State& state, Change change)
 {
     TFixture f(static_cast<int>(state.range(0)));
     f.ini.StartBackgroundWrites();
     double writerMs = 0;
     for (auto _ : state) {
-        f.clock.AdvanceMs(1234);
-        Access(*f.form).Watch().AddLap();
+        change(f);
         Access(*f.form).SaveStopwatchState();
         state.PauseTiming();
         QElapsedTimer t;
@@ -101,24 +101,21 @@ void BM_SaveStateWindow(benchmark::State& state)
     state.counters["peak_MB"] = PeakMb();
     f.ini.StopBackgroundWrites();
 }
+
+void BM_SaveStateWindow(benchmark::State& state)
+{
+    SaveOnWindowThread(state, [](TFixture& f) {
+        f.clock.AdvanceMs(1234);
+        Access(*f.form).Watch().AddLap();
+    });
+}
 BENCHMARK(BM_SaveStateWindow)->Apply(LapCounts);
 
 // The save after the oldest lap was deleted: every later lap moves up one name, so each is
-// written again. Timed as BM_SaveStateWindow: the window's thread only.
+// written again.
 void BM_SaveAfterOldestLapDeletedWindow(benchmark::State& state)
 {
-    TFixture f(static_cast<int>(state.range(0)));
-    f.ini.StartBackgroundWrites();
-    for (auto _ : state) {
-        Access(*f.form).Watch().Laps.removeFirst();
-        Access(*f.form).SaveStopwatchState();
-        state.PauseTiming();
-        if (!f.ini.WaitForWrites(60000))
-            state.SkipWithError("the writer did not write");
-        state.ResumeTiming();
-    }
-    state.counters["peak_MB"] = PeakMb();
-    f.ini.StopBackgroundWrites();
+    SaveOnWindowThread(state, [](TFixture& f) { Access(*f.form).Watch().Laps.removeFirst(); });
 }
 BENCHMARK(BM_SaveAfterOldestLapDeletedWindow)->Apply(LapCounts);
 

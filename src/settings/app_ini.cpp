@@ -314,8 +314,8 @@ struct TAppIni::Impl {
         // Compared a block at a time: a long run's file is not held twice for the usual answer.
         QByteArray bytes;
         const TFileMatch match = CompareFile(fileName, docBytes);
-        const bool exists = match == TFileMatch::Different && ReadWholeFile(fileName, bytes);
-        if (!exists) {
+        const bool changedByOthers = match == TFileMatch::Different && ReadWholeFile(fileName, bytes);
+        if (!changedByOthers) {
             // No file, or the one doc was made from: doc holds all there is to keep.
             QByteArray written = doc.Serialize();
             WriteFileAtomically(fileName, written);
