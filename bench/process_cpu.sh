@@ -9,6 +9,8 @@ screen=${3:-1280x1024}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$prog" "$work/tickwell"
+module="$(dirname "$prog")/libtickwell-services.so" # sound and web request, loaded late
+[ -f "$module" ] && cp "$module" "$work/"
 for d in Langs Sounds; do [ -d "$(dirname "$prog")/$d" ] && cp -r "$(dirname "$prog")/$d" "$work/"; done
 
 ticks() { # utime+stime of a process, in clock ticks

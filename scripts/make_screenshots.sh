@@ -22,7 +22,7 @@ shoot() {
     shift
     mkdir -p "$folder/run"
     chmod 700 "$folder/run"
-    cp build/tickwell "$folder/"
+    cp build/tickwell build/libtickwell-services.so "$folder/"
     cp -r build/Langs "$folder/"
     { printf '\xef\xbb\xbf[Main]\r\n'; printf '%s\r\n' "$@"; } >"$folder/Data.ini"
     env -u QT_QPA_PLATFORM HOME="$folder" XDG_RUNTIME_DIR="$folder/run" LC_ALL=en_US.UTF-8 \

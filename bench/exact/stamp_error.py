@@ -58,6 +58,9 @@ def start_xvfb(screen="1280x1024x24"):
 def copy_program(program, folder):
     source = os.path.dirname(os.path.abspath(program))
     shutil.copy2(program, os.path.join(folder, "tickwell"))
+    module = os.path.join(source, "libtickwell-services.so")  # sound and web request, loaded late
+    if os.path.exists(module):
+        shutil.copy2(module, folder)
     for data in ("Langs", "Sounds"):
         if os.path.isdir(os.path.join(source, data)):
             shutil.copytree(os.path.join(source, data), os.path.join(folder, data))

@@ -15,6 +15,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$prog" "$work/tickwell"
+module="$(dirname "$prog")/libtickwell-services.so" # sound and web request, loaded late
+[ -f "$module" ] && cp "$module" "$work/"
 for d in Langs Sounds; do [ -d "$(dirname "$prog")/$d" ] && cp -r "$(dirname "$prog")/$d" "$work/"; done
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; } # utime + stime, clock ticks

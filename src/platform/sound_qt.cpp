@@ -1,4 +1,5 @@
-#include "platform/sound.h"
+// Part of the services module: the desktop's audio output through Qt Multimedia.
+#include "platform/services_module_parts.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -74,28 +75,6 @@ private:
     QTemporaryDir tones_;
     QObject owner_;
 };
-
-// Plays nothing. Why goes to the note once, when a sound is first asked for: the DEBUG log's
-// first entry stays the program's own (the log keeps the last run's file until then).
-class TSilentService final : public ISoundService {
-public:
-    TSilentService(QString why, std::function<void(const QString&)> note)
-        : why_(std::move(why)), note_(std::move(note))
-    {
-    }
-    void PlayMetronome() override { Say(); }
-    void PlaySilence() override { Say(); }
-    void Beep(int, int) override { Say(); }
-
-private:
-    void Say()
-    {
-        if (note_)
-            std::exchange(note_, nullptr)(why_);
-    }
-    QString why_;
-    std::function<void(const QString&)> note_;
-};
 } // namespace
 
 namespace {
@@ -117,8 +96,7 @@ void HoldBackendWarnings(QtMsgType type, const QMessageLogContext& context, cons
 }
 } // namespace
 
-std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const QUrl& silence,
-                                                        const std::function<void(const QString&)>& note)
+std::unique_ptr<ISoundService> CreateQtSound(const QUrl& tick, const QUrl& silence, QString& details)
 {
     QStringList held;
     heldBack = &held;
@@ -127,11 +105,8 @@ std::unique_ptr<ISoundService> CreateSystemSoundService(const QUrl& tick, const 
     qInstallMessageHandler(passOn);
     heldBack = nullptr;
     if (noOutput) {
-        return std::make_unique<TSilentService>(
-            QStringLiteral("Sound: no audio output, the metronome is silent") +
-                (held.isEmpty() ? QString()
-                                : QStringLiteral(" (") + held.join(QStringLiteral("; ")) + QLatin1Char(')')),
-            note);
+        details = held.join(QStringLiteral("; "));
+        return nullptr;
     }
     // A backend that complained and still found an output: its words pass on as they were.
     for (const QString& message : std::as_const(held))

@@ -1,28 +1,19 @@
 #include "platform/web_request.h"
 
+#include "platform/services_module.h"
+
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkInformation>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QDebug>
 #include <QStringDecoder>
-#include <QTimer>
 
 namespace {
 TQtWebRequestService qtService;
 IWebRequestService* current = &qtService;
-
-bool KnownOffline()
-{
-    // Only a backend that knows says "offline"; without one the request itself finds out.
-    if (!QNetworkInformation::instance() &&
-        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return false;
-    const QNetworkInformation* info = QNetworkInformation::instance();
-    return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
-}
 } // namespace
+
+TQtWebRequestService::TQtWebRequestService(int timeoutMs) : timeoutMs_(timeoutMs) {}
+
+TQtWebRequestService::~TQtWebRequestService() = default;
 
 QString DecodeWebBody(const QByteArray& body)
 {
@@ -44,32 +35,37 @@ void TQtWebRequestService::FetchText(const QUrl& url, QObject* context, TWebText
         if (guard && done)
             done(body);
     };
-    const QString scheme = url.scheme().toLower();
-    // The address comes from a language file: nothing but the web is asked.
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        !QCoreApplication::instance() || KnownOffline()) {
-        // Answered from the loop, as a request would be: the caller never sees its answer early.
+    // Answered from the loop, as a request would be: the caller never sees its answer early.
+    auto fail = [context, finish] {
         if (QObject* target = context ? context : QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 target, [finish] { finish({}); }, Qt::QueuedConnection);
         else
             finish({});
+    };
+    const QString scheme = url.scheme().toLower();
+    // The address comes from a language file: nothing but the web is asked.
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        !QCoreApplication::instance()) {
+        fail();
         return;
     }
-    if (!manager_) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        manager_ = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!getter_) {
+        QString why;
+        if (const TServicesModule* module = ServicesModule(&why))
+            getter_ = module->CreateWebGetter();
+        else if (!saidMissing_) {
+            // A damaged installation: said once, and every request fails as one without a network.
+            saidMissing_ = true;
+            qWarning().noquote() << QStringLiteral("Web request: no network module (%1)").arg(why);
+        }
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tikwel"));
-    QNetworkReply* reply = manager_->get(request);
-    // A bound on the whole request, so a site that trickles bytes cannot hold it open either.
-    QTimer::singleShot(timeoutMs_, reply, [reply] { reply->abort(); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, finish] {
-        reply->deleteLater();
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        finish(ok ? DecodeWebBody(reply->readAll()) : QString());
-    });
+    if (!getter_) {
+        fail();
+        return;
+    }
+    getter_->Get(url, QStringLiteral("Tikwel"), timeoutMs_,
+                 [finish](bool ok, const QByteArray& body) { finish(ok ? DecodeWebBody(body) : QString()); });
 }
 
 IWebRequestService& WebRequestService()

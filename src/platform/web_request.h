@@ -8,8 +8,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
-class QNetworkAccessManager;
+class IWebGetter;
 
 // done(body) runs on the main thread's loop once the request has ended; the body is empty on
 // any failure. It never runs when context is gone by then.
@@ -21,17 +22,20 @@ public:
     virtual void FetchText(const QUrl& url, QObject* context, TWebTextDone done) = 0;
 };
 
-// Qt Network with the desktop's proxy settings and the user agent "Tikwel". Only http(s)
-// addresses are asked; a request still open after the time-out ends as a failure, so a dead
-// network never keeps a request open.
+// Qt Network with the desktop's proxy settings and the user agent "Tikwel", from the services
+// module (platform/services_module.h), loaded at the first request. Only http(s) addresses are
+// asked; a request still open after the time-out ends as a failure, so a dead network never
+// keeps a request open; without the module every request fails.
 class TQtWebRequestService final : public IWebRequestService {
 public:
-    explicit TQtWebRequestService(int timeoutMs = 10000) : timeoutMs_(timeoutMs) {}
+    explicit TQtWebRequestService(int timeoutMs = 10000);
+    ~TQtWebRequestService() override;
     void FetchText(const QUrl& url, QObject* context, TWebTextDone done) override;
 
 private:
     int timeoutMs_;
-    QPointer<QNetworkAccessManager> manager_;
+    std::unique_ptr<IWebGetter> getter_;
+    bool saidMissing_ = false;
 };
 
 IWebRequestService& WebRequestService();

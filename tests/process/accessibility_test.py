@@ -70,6 +70,7 @@ def start_program(binary, folder):
     program = os.path.join(folder, "tickwell")
     shutil.copy(binary, program)
     here = os.path.dirname(binary)
+    shutil.copy(os.path.join(here, "libtickwell-services.so"), folder)
     for data in ("Langs", "Sounds"):
         if os.path.isdir(os.path.join(here, data)):
             shutil.copytree(os.path.join(here, data), os.path.join(folder, data), dirs_exist_ok=True)

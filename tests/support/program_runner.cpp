@@ -35,6 +35,8 @@ QString CopyProgramInto(const QString& folder)
     QDir().mkpath(folder);
     QFile::copy(binary.filePath(), program);
     QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString module = QStringLiteral(TICKWELL_SERVICES_MODULE);
+    QFile::copy(module, folder + QLatin1Char('/') + QFileInfo(module).fileName());
     for (const char* data : {"Langs", "Sounds"})
         CopyTree(binary.absolutePath() + QLatin1Char('/') + QLatin1String(data),
                  folder + QLatin1Char('/') + QLatin1String(data));

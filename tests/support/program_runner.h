@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Copies the built program with its Langs/ and Sounds/ into folder; returns the program's path.
+// Copies the built program with its services module, Langs/ and Sounds/ into folder; returns the
+// program's path.
 QString CopyProgramInto(const QString& folder);
 
 class TProgramRunner {

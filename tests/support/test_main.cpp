@@ -1,5 +1,7 @@
 #include "support/test_main.h"
 
+#include "platform/services_module.h"
+
 #include <QApplication>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ int RunTests(int argc, char** argv, const TTestMainOptions& options)
         qputenv("TZ", options.timeZone);
         tzset();
     }
+    SetServicesModuleFile(QStringLiteral(TICKWELL_SERVICES_MODULE));
     std::unique_ptr<QCoreApplication> app;
     if (options.makeApplication)
         app = options.makeApplication(argc, argv);
