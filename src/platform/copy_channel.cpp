@@ -8,11 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -280,10 +279,30 @@ QString ProcessProgramPath(pid_t pid)
     return path.endsWith(replaced) ? path.chopped(replaced.size()) : path;
 }
 
+// One client of a copy's server: its socket, what it has sent so far, and whether it has sent
+// anything at all.
+class TServedClient final : public QObject {
+public:
+    TServedClient(int fd, QObject* parent) : QObject(parent), Fd(fd), Notifier(fd, QSocketNotifier::Read, this)
+    {
+    }
+    ~TServedClient() override
+    {
+        Notifier.setEnabled(false);
+        ::close(Fd);
+    }
+    const int Fd;
+    QSocketNotifier Notifier;
+    QByteArray Received;
+    bool Heard = false;
+};
+
 // Answers on a thread of its own, so a copy whose window is busy still says who it is; posted
 // commands go on to the main thread's queue through `deliver`. A flood of connections or a
 // shortage of descriptors never silences it for long: it holds at most MaxConnections clients,
-// and a server that stopped listening, or whose socket file went, is opened again.
+// waits a while when it cannot accept, and a socket file that went is opened again. Plain
+// sockets under the thread's loop: a local socket class would bring a network library's few
+// megabytes into every copy.
 class TServerThread final : public QThread {
 public:
     TServerThread(QString path, ICopyChannel::TDeliver deliver, QMutex& mutex, const TCopyIdentity& identity)
@@ -295,53 +314,74 @@ public:
 protected:
     void run() override
     {
-        QLocalServer server;
-        server.setSocketOptions(QLocalServer::UserAccessOption);
-        server_ = &server;
+        QObject home;
+        home_ = &home;
         const bool ok = Listen();
         listening_.set_value(ok);
-        if (!ok)
-            return;
-        QObject::connect(&server, &QLocalServer::newConnection, &server, [this, &server] {
-            while (QLocalSocket* s = server.nextPendingConnection())
-                Serve(s);
-        });
-        // QLocalServer closes itself and removes its socket file when an accept fails (no
-        // descriptors left), and others may remove or take the file: the folder's changes
-        // tell of both, so a steady copy never wakes for this. A server not back yet, a name
-        // someone else answers on, or a folder that cannot be watched is looked at again
-        // after a while.
-        QTimer retry;
-        retry.setSingleShot(true);
-        QFileSystemWatcher folderWatch;
-        const QString folder = QFileInfo(path_).absolutePath();
-        const auto check = [this, &retry, &folderWatch, folder] {
-            const bool watched = folderWatch.directories().contains(folder) || folderWatch.addPath(folder);
-            // Never take a name someone answers on.
-            if (!(server_->isListening() && SocketFileIsOurs()) &&
-                (SocketFileIsOurs() || !SomeoneAnswers(path_)))
-                Listen();
-            if (!watched || !server_->isListening() || !SocketFileIsOurs())
-                retry.start(ReopenCheckMs);
-        };
-        QObject::connect(&folderWatch, &QFileSystemWatcher::directoryChanged, &server, check);
-        QObject::connect(&retry, &QTimer::timeout, &server, check);
-        check();
-        exec();
-        server_ = nullptr;
+        if (ok) {
+            // Others may remove or take the socket file: the folder's changes tell, so a
+            // steady copy never wakes for this. A socket not back yet, a name someone else
+            // answers on, or a folder that cannot be watched is looked at again after a while.
+            QTimer retry;
+            retry.setSingleShot(true);
+            QFileSystemWatcher folderWatch;
+            const QString folder = QFileInfo(path_).absolutePath();
+            const auto check = [this, &retry, &folderWatch, folder] {
+                const bool watched =
+                    folderWatch.directories().contains(folder) || folderWatch.addPath(folder);
+                // Never take a name someone answers on.
+                if (!(IsListening() && SocketFileIsOurs()) && (SocketFileIsOurs() || !SomeoneAnswers(path_)))
+                    Listen();
+                if (!watched || !IsListening() || !SocketFileIsOurs())
+                    retry.start(ReopenCheckMs);
+            };
+            QObject::connect(&folderWatch, &QFileSystemWatcher::directoryChanged, &home, check);
+            QObject::connect(&retry, &QTimer::timeout, &home, check);
+            check();
+            exec();
+        }
+        CloseListener(true);
+        home_ = nullptr; // its clients go with it
     }
 
 private:
+    bool IsListening() const { return listener_ >= 0; }
+
+    void CloseListener(bool removeFile)
+    {
+        if (listener_ < 0)
+            return;
+        acceptWatch_.reset();
+        ::close(listener_);
+        listener_ = -1;
+        if (removeFile && SocketFileIsOurs())
+            ::unlink(QFile::encodeName(path_).constData());
+    }
+
     // Opens the socket afresh. The claim on its name is ours, so whatever lies at the path is
     // a leftover of this copy or an intruder's.
     bool Listen()
     {
-        server_->close();
-        QLocalServer::removeServer(path_);
-        if (!server_->listen(path_))
+        CloseListener(false);
+        const QByteArray path = QFile::encodeName(path_);
+        ::unlink(path.constData());
+        sockaddr_un address;
+        if (!FillAddress(path_, address))
             return false;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // The folder is this user's alone; the socket's own mode says so as well.
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::chmod(path.constData(), 0600) != 0 || ::listen(fd, ListenBacklog) != 0) {
+            ::close(fd);
+            return false;
+        }
+        listener_ = fd;
         struct stat st {};
-        socketInode_ = ::lstat(QFile::encodeName(path_).constData(), &st) == 0 ? st.st_ino : 0;
+        socketInode_ = ::lstat(path.constData(), &st) == 0 ? st.st_ino : 0;
+        acceptWatch_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(acceptWatch_.get(), &QSocketNotifier::activated, home_, [this] { AcceptAll(); });
         return true;
     }
 
@@ -352,50 +392,92 @@ private:
                st.st_ino == socketInode_;
     }
 
-    void Serve(QLocalSocket* s)
+    void AcceptAll()
     {
-        QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-        if (!SameUser(static_cast<int>(s->socketDescriptor()))) {
-            s->abort();
-            s->deleteLater();
+        while (listener_ >= 0) {
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Serve(fd);
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // No descriptors or memory left: the waiting clients stay in the backlog until
+                // there are.
+                acceptWatch_->setEnabled(false);
+                QTimer::singleShot(ReopenCheckMs, home_, [this] {
+                    if (acceptWatch_)
+                        acceptWatch_->setEnabled(true);
+                });
+            }
             return;
         }
-        QTimer::singleShot(ServeTimeoutMs, s, [s] {
-            s->abort();
-            s->deleteLater();
-        });
-        QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] { Read(s); });
-        clients_.append(s);
+    }
+
+    void Serve(int fd)
+    {
+        if (!SameUser(fd)) {
+            ::close(fd);
+            return;
+        }
+        auto* client = new TServedClient(fd, home_);
+        QPointer<TServedClient> guard(client);
+        QTimer::singleShot(ServeTimeoutMs, client, [this, guard] { Drop(guard); });
+        QObject::connect(&client->Notifier, &QSocketNotifier::activated, client,
+                         [this, guard] { Read(guard); });
+        clients_.append(client);
         DropExcessClients();
-        if (s->bytesAvailable() > 0)
-            Read(s);
+    }
+
+    void Drop(TServedClient* client)
+    {
+        if (!client)
+            return;
+        clients_.removeAll(client);
+        client->Notifier.setEnabled(false);
+        client->deleteLater();
     }
 
     // The oldest clients that have said nothing go first: a flood of idle connections cannot
     // crowd out a copy that asks.
     void DropExcessClients()
     {
-        clients_.removeIf([](const QPointer<QLocalSocket>& c) { return c.isNull(); });
+        clients_.removeIf([](const QPointer<TServedClient>& c) { return c.isNull(); });
         while (clients_.size() > MaxConnections) {
             qsizetype victim = 0;
             for (qsizetype i = 0; i < clients_.size(); ++i) {
-                if (!clients_[i]->property(HeardProperty).toBool()) {
+                if (!clients_[i]->Heard) {
                     victim = i;
                     break;
                 }
             }
-            QLocalSocket* s = clients_.takeAt(victim);
-            s->abort();
-            s->deleteLater();
+            Drop(clients_[victim]);
         }
     }
 
-    void Read(QLocalSocket* s)
+    void Read(TServedClient* client)
     {
-        s->setProperty(HeardProperty, true);
-        QDataStream in(s);
+        if (!client)
+            return;
+        client->Heard = true;
+        bool closed = false;
+        for (;;) {
+            char buffer[1024];
+            const ssize_t n = ::recv(client->Fd, buffer, sizeof(buffer), 0);
+            if (n > 0) {
+                client->Received.append(buffer, n);
+                if (client->Received.size() > MaxFrame)
+                    break;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        QDataStream in(client->Received);
         Versioned(in);
-        in.startTransaction();
         quint32 magic = 0;
         quint8 kind = 0;
         in >> magic >> kind;
@@ -404,35 +486,42 @@ private:
         quint32 lParam = 0;
         if (kind == KindPost)
             in >> number >> wParam >> lParam;
-        if (!in.commitTransaction()) {
-            if (s->bytesAvailable() > MaxFrame)
-                s->abort();
+        if (in.status() != QDataStream::Ok) {
+            // Not whole yet: more may come, unless the client is gone or sends too much.
+            if (closed || client->Received.size() > MaxFrame)
+                Drop(client);
             return;
         }
         if (magic != Magic || (kind != KindQuery && kind != KindPost)) {
-            s->abort();
+            Drop(client);
             return;
         }
+        QByteArray answer;
         if (kind == KindQuery) {
             QMutexLocker lock(&mutex_);
-            s->write(EncodeAnswer(identity_));
+            answer = EncodeAnswer(identity_);
         } else {
             if (deliver_)
                 deliver_(number, wParam, lParam);
-            s->write(QByteArray(1, static_cast<char>(PostTaken)));
+            answer = QByteArray(1, static_cast<char>(PostTaken));
         }
-        s->disconnectFromServer();
+        // Small frames fit the socket buffer whole; the client reads to the end.
+        ::send(client->Fd, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL);
+        Drop(client);
     }
 
-    static constexpr const char* HeardProperty = "tickwellHeard";
+    // What the kernel queues for a copy that is busy accepting.
+    static constexpr int ListenBacklog = 50;
     const QString path_;
     const ICopyChannel::TDeliver deliver_;
     QMutex& mutex_;
     const TCopyIdentity& identity_;
     std::promise<bool> listening_;
-    QLocalServer* server_ = nullptr;
+    QObject* home_ = nullptr;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> acceptWatch_;
     ino_t socketInode_ = 0;
-    QList<QPointer<QLocalSocket>> clients_;
+    QList<QPointer<TServedClient>> clients_;
 };
 
 class TLocalCopyChannel final : public ICopyChannel {

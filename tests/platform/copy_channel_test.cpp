@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -242,6 +244,55 @@ TEST_F(CopyChannel, IdleCrowdsAndALostSocketFileDoNotSilenceACopy)
     EXPECT_LT(t.elapsed(), 1000);
     ASSERT_EQ(lister->ListPeers().size(), 1);
     EXPECT_TRUE(lister->Post(NameOf(*lister, "Tickwell"), 1426, 1, 2));
+}
+
+// With no descriptor left, the copy cannot take a client in; the client waits in the backlog
+// and is answered once descriptors are free again. The socket file is the user's alone.
+TEST_F(CopyChannel, AShortageOfDescriptorsOnlyDelaysTheAnswer)
+{
+    auto one = OpenCopy(1, QStringLiteral("Tickwell"));
+    auto lister = NewLocalCopyChannel(Folder());
+    const QString path = Folder() + "/" + NameOf(*lister, "Tickwell");
+    ASSERT_NE(path, Folder() + "/");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    // A limit just above the descriptors open now, so the fillers are few.
+    int highest = 0;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs))
+        highest = std::max(highest, name.toInt());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(highest + 16);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    const int openError = errno;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(address.sun_path, p.constData(), static_cast<size_t>(p.size()));
+    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    // The copy tries to take it in and cannot.
+    QThread::msleep(100);
+    for (int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(openError, EMFILE);
+    ASSERT_TRUE(connected);
+    const char query[] = {0x54, 0x4B, 0x57, 0x4C, 1}; // "TKWL", a query
+    ASSERT_EQ(::send(client, query, sizeof(query), MSG_NOSIGNAL), ssize_t(sizeof(query)));
+    timeval bound{2, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    char answer[64];
+    EXPECT_GT(::recv(client, answer, sizeof(answer), 0), 0) << "answered once descriptors were free";
+    ::close(client);
+    EXPECT_EQ(lister->ListPeers().size(), 1);
 }
 
 // A peer that answers nonsense, one that never answers, and a client that sends nonsense:
