@@ -181,6 +181,8 @@ const TImageList& MainImagesForDpi(double f)
 
 QIcon AppIcon()
 {
-    QIcon icon(QStringLiteral(":/icons/tickwell.svg"));
-    return icon;
+    // Drawn by our own engine: an icon from a file name makes Qt load its SVG icon plugin and
+    // every image format plugin to read it, a third of a megabyte.
+    QFile f(QStringLiteral(":/icons/tickwell.svg"));
+    return QIcon(new TSvgIconEngine(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()));
 }
