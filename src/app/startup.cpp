@@ -24,10 +24,12 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPixmapCache>
 #include <cstdio>
 #include <optional>
 
 namespace {
+constexpr int StyleCacheKb = 256;
 QStringList trace;
 TSystemClock systemClock;
 } // namespace
@@ -157,6 +159,10 @@ int RunProgram(int argc, char** argv)
         // fonts, screens and sound output exist only once it does.
         std::optional<TWindowSystemStart> noDisplayGuard(std::in_place);
         TApplication app(argc, argv);
+        // The style keeps each button's bevel as an image of the button's size: the big
+        // buttons of a large window are nearly a megabyte, kept for the rare repaint of a
+        // button. Pieces up to this size stay cached; larger ones are drawn when painted.
+        QPixmapCache::setCacheLimit(StyleCacheKb);
         noDisplayGuard.reset();
         QLocale::setDefault(QLocale::system());
         // No display name: Qt would append it to every caption that does not end in it
