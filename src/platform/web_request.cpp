@@ -11,7 +11,10 @@ TQtWebRequestService qtService;
 IWebRequestService* current = &qtService;
 } // namespace
 
-TQtWebRequestService::TQtWebRequestService(int timeoutMs) : timeoutMs_(timeoutMs) {}
+TQtWebRequestService::TQtWebRequestService(int timeoutMs, TModuleSource module)
+    : timeoutMs_(timeoutMs), module_(module ? std::move(module) : TModuleSource(&ServicesModule))
+{
+}
 
 TQtWebRequestService::~TQtWebRequestService() = default;
 
@@ -52,7 +55,7 @@ void TQtWebRequestService::FetchText(const QUrl& url, QObject* context, TWebText
     }
     if (!getter_) {
         QString why;
-        if (const TServicesModule* module = ServicesModule(&why))
+        if (const TServicesModule* module = module_(&why))
             getter_ = module->CreateWebGetter();
         else if (!saidMissing_) {
             // A damaged installation: said once, and every request fails as one without a network.

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IWebGetter;
+struct TServicesModule;
 
 // done(body) runs on the main thread's loop once the request has ended; the body is empty on
 // any failure. It never runs when context is gone by then.
@@ -28,12 +29,15 @@ public:
 // keeps a request open; without the module every request fails.
 class TQtWebRequestService final : public IWebRequestService {
 public:
-    explicit TQtWebRequestService(int timeoutMs = 10000);
+    // Where the module comes from: ServicesModule, or a test's stand-in.
+    using TModuleSource = std::function<const TServicesModule*(QString* error)>;
+    explicit TQtWebRequestService(int timeoutMs = 10000, TModuleSource module = {});
     ~TQtWebRequestService() override;
     void FetchText(const QUrl& url, QObject* context, TWebTextDone done) override;
 
 private:
     int timeoutMs_;
+    TModuleSource module_;
     std::unique_ptr<IWebGetter> getter_;
     bool saidMissing_ = false;
 };

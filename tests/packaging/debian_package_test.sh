@@ -4,7 +4,7 @@
 #   debian_package_test.sh BUILD_DIR APP_ID
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-build=$(cd "$1" && pwd) app_id=$2
+build=$(cd "$1" && pwd) app_id=$2 module=$3
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
@@ -69,11 +69,13 @@ for library in libqt6widgets6 libqt6multimedia6 libqt6svg6 libc6; do
 done
 grep -q 'pulse' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "the sound server is not recommended"
 dpkg-deb -x "$deb" "$work/unpacked"
-for file in usr/bin/tickwell usr/share/tickwell/Langs/de.txt "usr/share/applications/$app_id.desktop" \
+for file in usr/bin/tickwell "usr/$module" usr/share/tickwell/Langs/de.txt "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" "usr/share/icons/hicolor/48x48/apps/$app_id.png"; do
     [ -s "$work/unpacked/$file" ] || fail "the package lacks /$file"
 done
-! readelf -S "$work/unpacked/usr/bin/tickwell" | grep -q '\.debug_info' || fail "the packed program is not stripped"
+for file in usr/bin/tickwell "usr/$module"; do
+    ! readelf -S "$work/unpacked/$file" | grep -q '\.debug_info' || fail "the packed /$file is not stripped"
+done
 
 touch "$mark"
 installed=1

@@ -3,7 +3,7 @@
 # AppStream data.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-build=$1 source_dir=$(cd "$2" && pwd) app_id=$3 version=$4
+build=$1 source_dir=$(cd "$2" && pwd) app_id=$3 version=$4 module=$5
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tickwell-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -12,6 +12,7 @@ cd "$work/usr"
 
 sizes=(16 22 24 32 48 64 128 256)
 expected=(bin/tickwell
+          "$module"
           share/man/man1/tickwell.1.gz
           "share/applications/$app_id.desktop"
           "share/metainfo/$app_id.metainfo.xml"
@@ -27,6 +28,9 @@ for lang in "$source_dir"/Langs/*.txt; do expected+=("share/tickwell/Langs/$(bas
 diff <(printf '%s\n' "${expected[@]}" | sort) <(find . -type f -printf '%P\n' | sort) ||
     fail "the installed tree differs from the expected one (< expected, > installed)"
 [ -x bin/tickwell ] || fail "bin/tickwell is not executable"
+# The sound and web module is loaded, not linked: the program itself needs neither library.
+! readelf -d bin/tickwell | grep -Eq 'Qt6(Multimedia|Network)' || fail "bin/tickwell links Qt Multimedia or Network"
+readelf -d "$module" | grep -q 'libQt6Multimedia' || fail "$module is not the sound module"
 for lang in "$source_dir"/Langs/*.txt; do
     cmp -s "$lang" "share/tickwell/Langs/$(basename "$lang")" || fail "$(basename "$lang") differs from its source"
 done

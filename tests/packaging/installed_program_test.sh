@@ -21,13 +21,16 @@ mkdir -p "$work/home" "$config" "$work/run"
 chmod 700 "$work/run"
 # A log of an earlier run: a DEBUG start rotates it into "Log_2.txt" where the log lives.
 printf 'earlier run\r\n' >"$config/Log.txt"
+# The metronome on and a sound server that cannot answer: the log then says which sound
+# module answered, the installed one.
+printf '\xef\xbb\xbf[Main]\r\nMetronomeOn=1\r\n' >"$config/Data.ini"
 tree_state() { (cd "$work/usr" && find . -printf '%p %y %s %T@\n' | sort); }
 before=$(tree_state)
 
 start_xvfb "$work"
 cd "$work/home"
 env -u QT_QPA_PLATFORM -u LANGUAGE -u LC_MESSAGES HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/run" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+    XDG_RUNTIME_DIR="$work/run" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 PULSE_SERVER="unix:$work/no-sound-server" \
     "$work/usr/bin/tickwell" -START -DEBUG 2>"$work/stderr" &
 program_pid=$!
 
@@ -53,6 +56,8 @@ program_pid=''
 
 [ -s "$config/Data.ini" ] || fail "no Data.ini in \$XDG_CONFIG_HOME/tickwell/"
 grep -q '^LapsCount=1' "$config/Data.ini" || fail "the lap was not saved: $(cat "$config/Data.ini")"
+grep -q 'Sound: no audio output' "$config/Log.txt" ||
+    fail "the installed program did not load its sound module: $(grep 'Sound: ' "$config/Log.txt")"
 grep -q 'earlier run' "$config/Log_2.txt" 2>/dev/null || fail "the DEBUG start did not rotate the log in the config folder"
 [ "$(tree_state)" = "$before" ] || fail "the program wrote into its prefix: $(diff <(echo "$before") <(tree_state))"
 [ ! -e "$work/home/Data.ini" ] || fail "Data.ini was written into the working folder"

@@ -1,5 +1,6 @@
 // The web request on a real loopback server: what comes back, what is sent, what is refused.
 #include "platform/web_request.h"
+#include "platform/services_module.h"
 #include "support/local_http_server.h"
 
 #include <QObject>
@@ -83,6 +84,32 @@ TEST(FetchTextContext, AGoneContextHearsNothing)
     service.FetchText(QUrl(server.BaseUrl()), &live, [&](const QString& body) { answer = body; });
     ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(lateCall);
+}
+
+// Without the services module (a damaged installation) every request fails, answered from the
+// loop as a failed request is, and the reason is said once.
+TEST(FetchTextWithoutModule, EveryRequestFailsAndTheReasonIsSaidOnce)
+{
+    TLocalHttpServer server;
+    TQtWebRequestService service(300, [](QString* error) -> const TServicesModule* {
+        *error = QStringLiteral("no libtickwell-services.so in /nowhere");
+        return nullptr;
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings.append(message); });
+    QObject context;
+    for (int i = 0; i < 2; ++i) {
+        std::optional<QString> answer;
+        service.FetchText(QUrl(server.BaseUrl()), &context, [&](const QString& body) { answer = body; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the loop ran";
+        ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, QString());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList{"Web request: no network module (no libtickwell-services.so in /nowhere)"});
+    EXPECT_TRUE(server.Requests().isEmpty());
 }
 
 struct DecodeCase {

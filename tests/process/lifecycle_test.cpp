@@ -1,3 +1,4 @@
+#include "platform/services_module.h"
 #include "settings/app_ini.h"
 #include "support/program_runner.h"
 #include "support/temp_files.h"
@@ -52,26 +53,57 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
-// A machine without a sound server (a server, a container, a desktop with sound off) starts
-// quietly: the metronome is silent, the reason goes only to the DEBUG log.
-TEST(QuietStart, NoSoundServerLeavesStandardErrorEmpty)
+struct QuietCase {
+    const char* name;
+    // What becomes of the services module beside the program: kept, removed or damaged.
+    enum class TModule { Kept, Removed, Damaged } module;
+    const char* note; // the DEBUG log's line begins so
+};
+void PrintTo(const QuietCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class QuietStart : public ::testing::TestWithParam<QuietCase> {};
+
+// A machine without a sound server (a server, a container, a desktop with sound off), or an
+// installation that lost the sound module, starts quietly: the metronome is silent, the
+// reason goes only to the DEBUG log.
+TEST_P(QuietStart, NoSoundLeavesStandardErrorEmpty)
+{
+    const QuietCase& c = GetParam();
     TProgramRunner runner;
     runner.KeepStandardError(true);
     // A server address that cannot answer, whatever this machine runs.
     runner.SetEnvironment(QStringLiteral("PULSE_SERVER"),
                           QStringLiteral("unix:") + runner.FilePath(QStringLiteral("no-sound-server")));
+    const QString module = runner.FilePath(QLatin1String(ServicesModuleFileName));
+    if (c.module != QuietCase::TModule::Kept) {
+        ASSERT_TRUE(QFile::remove(module));
+    }
+    if (c.module == QuietCase::TModule::Damaged)
+        WriteBytes(module, "not a library");
     // The metronome on: the start plays the silent sound, which finds no output.
     WriteBytes(runner.FilePath(QStringLiteral("Data.ini")), "\xEF\xBB\xBF[Main]\r\nMetronomeOn=1\r\n");
     runner.Start({QStringLiteral("/debug"), QStringLiteral("/start")});
-    const QString note =
-        QStringLiteral("Sound: no audio output, the metronome is silent (PulseAudioService:");
+    const QString note = QString::fromLatin1(c.note);
     auto log = [&] { return QString::fromUtf8(ReadBytes(runner.FilePath(QStringLiteral("Log.txt")))); };
     EXPECT_TRUE(WaitUntil([&] { return log().contains(note); }, 10000)) << log().toStdString();
     ASSERT_EQ(runner.SignalAndWait(SIGTERM), 0);
     EXPECT_EQ(runner.StandardError(), QString());
     EXPECT_EQ(log().count(QStringLiteral("Sound: ")), 1) << "said once";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, QuietStart,
+    ::testing::Values(
+        QuietCase{"no_sound_server", QuietCase::TModule::Kept,
+                  "Sound: no audio output, the metronome is silent (PulseAudioService:"},
+        QuietCase{"module_missing", QuietCase::TModule::Removed,
+                  "Sound: no sound module, the metronome is silent (no libtickwell-services.so in "},
+        QuietCase{"module_damaged", QuietCase::TModule::Damaged,
+                  "Sound: no sound module, the metronome is silent ("}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
 namespace {
