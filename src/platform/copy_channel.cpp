@@ -283,7 +283,8 @@ QString ProcessProgramPath(pid_t pid)
 // anything at all.
 class TServedClient final : public QObject {
 public:
-    TServedClient(int fd, QObject* parent) : QObject(parent), Fd(fd), Notifier(fd, QSocketNotifier::Read, this)
+    TServedClient(int fd, QObject* parent)
+        : QObject(parent), Fd(fd), Notifier(fd, QSocketNotifier::Read, this)
     {
     }
     ~TServedClient() override

@@ -66,8 +66,9 @@ const TServicesModule* ServicesModule(QString* error)
                 QStringList folders;
                 for (const QString& candidate : candidates)
                     folders.append(QFileInfo(candidate).absolutePath());
-                loadError = QStringLiteral("no %1 in %2")
-                                .arg(QLatin1String(ServicesModuleFileName), folders.join(QStringLiteral(" nor in ")));
+                loadError =
+                    QStringLiteral("no %1 in %2")
+                        .arg(QLatin1String(ServicesModuleFileName), folders.join(QStringLiteral(" nor in ")));
             }
         }
         if (!file.isEmpty())

@@ -262,7 +262,8 @@ TEST_F(CopyChannel, AShortageOfDescriptorsOnlyDelaysTheAnswer)
     ASSERT_GE(client, 0);
     // A limit just above the descriptors open now, so the fillers are few.
     int highest = 0;
-    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs))
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd"))
+                                   .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs))
         highest = std::max(highest, name.toInt());
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

@@ -1,6 +1,6 @@
 // The web request on a real loopback server: what comes back, what is sent, what is refused.
-#include "platform/web_request.h"
 #include "platform/services_module.h"
+#include "platform/web_request.h"
 #include "support/local_http_server.h"
 
 #include <QObject>
@@ -108,7 +108,8 @@ TEST(FetchTextWithoutModule, EveryRequestFailsAndTheReasonIsSaidOnce)
         EXPECT_EQ(*answer, QString());
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(warnings, QStringList{"Web request: no network module (no libtickwell-services.so in /nowhere)"});
+    EXPECT_EQ(warnings,
+              QStringList{"Web request: no network module (no libtickwell-services.so in /nowhere)"});
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 

@@ -96,13 +96,13 @@ TEST_P(QuietStart, NoSoundLeavesStandardErrorEmpty)
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, QuietStart,
-    ::testing::Values(
-        QuietCase{"no_sound_server", QuietCase::TModule::Kept,
-                  "Sound: no audio output, the metronome is silent (PulseAudioService:"},
-        QuietCase{"module_missing", QuietCase::TModule::Removed,
-                  "Sound: no sound module, the metronome is silent (no libtickwell-services.so in "},
-        QuietCase{"module_damaged", QuietCase::TModule::Damaged,
-                  "Sound: no sound module, the metronome is silent ("}),
+    ::testing::Values(QuietCase{"no_sound_server", QuietCase::TModule::Kept,
+                                "Sound: no audio output, the metronome is silent (PulseAudioService:"},
+                      QuietCase{
+                          "module_missing", QuietCase::TModule::Removed,
+                          "Sound: no sound module, the metronome is silent (no libtickwell-services.so in "},
+                      QuietCase{"module_damaged", QuietCase::TModule::Damaged,
+                                "Sound: no sound module, the metronome is silent ("}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
