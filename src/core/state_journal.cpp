@@ -107,11 +107,25 @@ bool DecodePayload(const char* data, qsizetype size, TJournalRecord& record)
     if (!r.Has(1))
         return false;
     record.Op = static_cast<TJournalOp>(r.U8());
-    if (record.Op == TJournalOp::Fold) {
+    switch (record.Op) {
+    case TJournalOp::Fold:
         if (!r.Has(8))
             return false;
         record.FoldHash = r.U64();
         return r.AtEnd();
+    case TJournalOp::FoldPoint:
+        if (!r.Has(8))
+            return false;
+        record.FoldId = r.U64();
+        return r.AtEnd();
+    case TJournalOp::FoldHash:
+        if (!r.Has(16))
+            return false;
+        record.FoldId = r.U64();
+        record.FoldHash = r.U64();
+        return r.AtEnd();
+    default:
+        break;
     }
     if (!r.Has(StateSize + 4))
         return false;
@@ -229,6 +243,11 @@ QByteArray EncodeJournalRecord(const TJournalRecord& record)
     payload.U8(static_cast<quint8>(record.Op));
     if (record.Op == TJournalOp::Fold) {
         payload.U64(record.FoldHash);
+    } else if (record.Op == TJournalOp::FoldPoint) {
+        payload.U64(record.FoldId);
+    } else if (record.Op == TJournalOp::FoldHash) {
+        payload.U64(record.FoldId);
+        payload.U64(record.FoldHash);
     } else {
         WriteState(payload, record.State);
         const bool replace = record.Op == TJournalOp::ReplaceLaps;
@@ -284,11 +303,21 @@ int ReplayJournal(const TJournal& journal, quint64 dataHash, TSavedStopwatch& sa
     if (dataHash == journal.BaseHash) {
         first = 0;
     } else {
-        for (qsizetype i = journal.Records.size() - 1; i >= 0; --i) {
+        for (qsizetype i = journal.Records.size() - 1; i >= 0 && first < 0; --i) {
             const TJournalRecord& r = journal.Records[i];
-            if (r.Op == TJournalOp::Fold && r.FoldHash == dataHash) {
+            if (r.FoldHash != dataHash)
+                continue;
+            if (r.Op == TJournalOp::Fold) {
                 first = i + 1;
-                break;
+            } else if (r.Op == TJournalOp::FoldHash) {
+                // Records between the point and its hash came after the state it names.
+                for (qsizetype j = i - 1; j >= 0; --j) {
+                    if (journal.Records[j].Op == TJournalOp::FoldPoint &&
+                        journal.Records[j].FoldId == r.FoldId) {
+                        first = j + 1;
+                        break;
+                    }
+                }
             }
         }
     }
@@ -297,7 +326,7 @@ int ReplayJournal(const TJournal& journal, quint64 dataHash, TSavedStopwatch& sa
     int replayed = 0;
     for (qsizetype i = first; i < journal.Records.size(); ++i) {
         const TJournalRecord& r = journal.Records[i];
-        if (r.Op == TJournalOp::Fold)
+        if (r.Op == TJournalOp::Fold || r.Op == TJournalOp::FoldPoint || r.Op == TJournalOp::FoldHash)
             continue;
         saved.StartTime = SavedStamp(r.State.Start);
         saved.StartTimeLap = SavedStamp(r.State.LapStart);
@@ -323,6 +352,8 @@ int ReplayJournal(const TJournal& journal, quint64 dataHash, TSavedStopwatch& sa
             saved.Laps = r.Laps;
             break;
         case TJournalOp::Fold:
+        case TJournalOp::FoldPoint:
+        case TJournalOp::FoldHash:
             break;
         }
         ++replayed;

@@ -43,6 +43,10 @@ enum class TJournalOp : quint8 {
     DeleteLap = 3,   // lap Index (0 = oldest) removed; Count laps remain
     ReplaceLaps = 4, // the laps replaced by Laps (loaded results)
     Fold = 5,        // "Data.ini" is about to hold the state of hash FoldHash
+    // A save took its state here; its hash follows later (FoldHash), once the thread that
+    // writes "Data.ini" has worked it out, and before "Data.ini" may hold that state.
+    FoldPoint = 6, // FoldId
+    FoldHash = 7,  // FoldId, FoldHash
 };
 
 // What every record but a fold carries: the stopwatch's stamps (UTC-based) and flags after it.
@@ -62,6 +66,7 @@ struct TJournalRecord {
     double Value = 0;
     QList<double> Laps;
     quint64 FoldHash = 0;
+    quint64 FoldId = 0;
 };
 
 inline constexpr qsizetype JournalHeaderSize = 16;
@@ -79,6 +84,6 @@ TJournal DecodeJournal(const QByteArray& bytes);
 // Replays the records that "Data.ini" does not hold yet over what was read from it. dataHash is
 // the hash of the state "Data.ini" holds: the journal's base (nothing of it folded in yet), or
 // the hash of a fold whose write went through before the journal could start afresh (only the
-// records after that fold). A journal that belongs to neither (another program wrote the
-// state since) is left out. Returns the number of records replayed.
+// records after that fold, or after the fold point its FoldHash names). A journal that belongs to neither
+// (another program wrote the state since) is left out. Returns the number of records replayed.
 int ReplayJournal(const TJournal& journal, quint64 dataHash, TSavedStopwatch& saved);

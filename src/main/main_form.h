@@ -39,6 +39,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class TLapChartView;
+struct TStoredLapHashes;
 struct TLapCsvValues;
 class QMenu;
 class QPainter;
@@ -464,11 +465,13 @@ private:
     // Replays the journal over what "Data.ini" gave and opens it for appending; the number of
     // records replayed.
     int OpenJournal(quint64 storedHash, TSavedStopwatch& saved);
-    // Records that "Data.ini" is about to hold the state of this hash.
-    void FoldJournal(quint64 stateHash);
+    // Appends a fold point for the save being made; returns its id.
+    quint64 MarkFoldPoint();
     void AppendJournal(const TJournalRecord& record);
-    // "Data.ini" holds the save that recorded the fold at journal append number mark.
-    void StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark, quint64 stateHash);
+    // "Data.ini" holds the save whose fold point was journal append number mark.
+    // stateHash: none when it could not be worked out (the journal then goes on as it is).
+    void StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark,
+                      std::optional<quint64> stateHash);
     void NoteLapDeleted(int lapIndex);
     // The next change replaced the laps (loaded results).
     void NoteLapsReplaced();
@@ -519,14 +522,12 @@ private:
     // Shared with the saves on their way to the file, which flush it before "Data.ini" is written.
     std::shared_ptr<TJournalFile> journal_;
     quint64 journalAppends_ = 0;
-    quint64 pendingFold_ = 0; // the fold recorded since the journal's last fresh start
     // What each save on its way to the file takes along (unsavedSince_, lapsUnsaved_), oldest first.
     std::deque<std::pair<TDateTime, bool>> unsavedInFlight_;
     // The laps as this window last handed them to the store (which store, which file): unchanged
     // laps are not written again.
     QList<double> storedLaps_;
-    QList<quint64> storedLapHashes_; // TStateHash::ItemHash of each stored lap's text
-    quint64 storedLapHashSum_ = 0;
+    std::shared_ptr<TStoredLapHashes> storedLapHashes_; // the writing thread's
     const TAppIni* storedLapsStore_ = nullptr;
     QString storedLapsFile_;
     QTimer* settingsRetry_ = nullptr;

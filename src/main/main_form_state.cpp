@@ -21,11 +21,14 @@
 #include "shared/vh_log.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -71,6 +74,54 @@ template <typename F> void ForEachStateName(F&& f)
 }
 } // namespace
 
+// The hashes of the laps' texts as the file holds them, for the journal's folds. Worked out on
+// the thread that writes the file, save after save in their order, from the laps each save
+// hands over: a save after a lap hashes one text, and none is made on the window's thread.
+struct TStoredLapHashes {
+    QList<quint64> items; // TStateHash::ItemHash of each lap's text
+    quint64 sum = 0;
+    // A save's hook never ran (its changes were dropped): the next save hashes every lap again.
+    std::atomic<bool> broken{false};
+};
+
+namespace {
+// One save of the stopwatch on its way to the file.
+struct TStateSave {
+    std::shared_ptr<TStoredLapHashes> hashes;
+    qsizetype kept = 0; // laps the file holds already, unchanged
+    QList<double> laps; // the laps from kept on
+    QString lapPrefix;  // their names, prefix + index
+    QString point;      // the decimal point they are written with
+    TStateHash head;    // the values before the laps
+    quint64 foldId = 0;
+    bool hashed = false; // on the writing thread, once
+    std::optional<quint64> hash;
+
+    // The state's hash, once the hashes of the laps before this save's are known.
+    void Hash()
+    {
+        hashed = true;
+        TStoredLapHashes& h = *hashes;
+        if (h.items.size() < kept) {
+            h.broken = true;
+            return;
+        }
+        for (qsizetype i = kept; i < h.items.size(); ++i)
+            h.sum -= h.items[i];
+        h.items.resize(kept);
+        h.items.reserve(kept + laps.size());
+        for (qsizetype i = 0; i < laps.size(); ++i) {
+            const QString name = lapPrefix + QString::number(kept + i);
+            h.items.append(TStateHash::ItemHash(name, TAppIni::FloatToText(laps[i], point)));
+            h.sum += h.items.last();
+        }
+        TStateHash state = head;
+        state.AddList(h.sum);
+        hash = state.Value();
+    }
+};
+} // namespace
+
 void TMainForm::SaveStopwatchState()
 {
     if (!AppIni)
@@ -97,8 +148,8 @@ void TMainForm::SaveStopwatchState()
     // of a long run writes and hashes a few values, not all of them.
     qsizetype same = 0;
     if (storedLapsStore_ == AppIni && storedLapsFile_ == AppIni->FileName() &&
-        Settings::LapsCount.Read(AppIni) == storedLaps_.size() &&
-        storedLapHashes_.size() == storedLaps_.size()) {
+        Settings::LapsCount.Read(AppIni) == storedLaps_.size() && storedLapHashes_ &&
+        !storedLapHashes_->broken) {
         // Bit for bit: -0 and 0 are stored as different texts. Whole blocks first, as a long
         // list mostly differs at its end only.
         const qsizetype n = std::min(count, storedLaps_.size());
@@ -110,52 +161,57 @@ void TMainForm::SaveStopwatchState()
                std::bit_cast<quint64>(storedLaps_[same]) == std::bit_cast<quint64>(Watch.Laps[same]))
             ++same;
     } else {
-        storedLapHashes_.clear();
-        storedLapHashSum_ = 0;
+        storedLapHashes_ = std::make_shared<TStoredLapHashes>();
     }
-    for (qsizetype i = same; i < storedLapHashes_.size(); ++i)
-        storedLapHashSum_ -= storedLapHashes_[i];
-    storedLapHashes_.resize(same);
     Settings::LapsCount.Write(AppIni, static_cast<int>(count));
+    auto save = std::make_shared<TStateSave>();
+    save->hashes = storedLapHashes_;
+    save->kept = same;
+    save->laps = QList<double>(Watch.Laps.cbegin() + same, Watch.Laps.cend());
+    save->lapPrefix = Settings::Lap.TSettingName::Name();
+    save->point = QLocale().decimalPoint();
     // Laps beyond the count, left by a longer list, stay: the count bounds every read.
-    for (qsizetype i = same; i < count; ++i) {
-        const QString name = Settings::Lap.Name(static_cast<int>(i));
-        Settings::Lap.Write(AppIni, static_cast<int>(i), Watch.Laps[i]);
-        storedLapHashes_.append(TStateHash::ItemHash(name, AppIni->ReadString(name, {})));
-        storedLapHashSum_ += storedLapHashes_.last();
-    }
+    AppIni->WriteFloatRange(save->lapPrefix, static_cast<int>(same), save->laps);
     // A list of its own, grown in place: sharing the watch's would copy all of them at its next lap.
     storedLaps_.resize(same);
-    for (qsizetype i = same; i < count; ++i)
-        storedLaps_.append(Watch.Laps[i]);
+    storedLaps_.append(save->laps.cbegin(), save->laps.cend());
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
-    TStateHash hash;
-    ForEachStateName([&](const QString& name) { hash.Add(name, AppIni->ReadString(name, {})); });
-    hash.AddList(storedLapHashSum_);
-    FoldJournal(hash.Value());
+    ForEachStateName([&](const QString& name) { save->head.Add(name, AppIni->ReadString(name, {})); });
+    // The journal learns where this state was taken now, and its hash once it is worked out.
+    save->foldId = MarkFoldPoint();
     // The fold must be on the disk before "Data.ini" may hold its state; both waits belong to
     // the thread that writes the file.
-    std::function<void()> flushJournal;
-    if (std::shared_ptr<TJournalFile> journal = journal_)
-        flushJournal = [journal] { journal->Flush(JournalWaitMs); };
-    AppIni->OnGroupWritten(std::move(flushJournal), [self = QPointer<TMainForm>(this), journal = journal_,
-                                                     mark = journalAppends_, stateHash = hash.Value()] {
-        if (self)
-            self->StateWritten(journal, mark, stateHash);
-    });
+    AppIni->OnGroupWritten(
+        [save, journal = journal_] {
+            if (!save->hashed) {
+                save->Hash();
+                if (journal && save->hash) {
+                    TJournalRecord r;
+                    r.Op = TJournalOp::FoldHash;
+                    r.FoldId = save->foldId;
+                    r.FoldHash = *save->hash;
+                    journal->Append(EncodeJournalRecord(r));
+                }
+            }
+            if (journal)
+                journal->Flush(JournalWaitMs);
+        },
+        [self = QPointer<TMainForm>(this), journal = journal_, mark = journalAppends_, save] {
+            if (self)
+                self->StateWritten(journal, mark, save->hash);
+        });
 }
 
-void TMainForm::StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark, quint64 stateHash)
+void TMainForm::StateWritten(const std::shared_ptr<TJournalFile>& journal, quint64 mark,
+                             std::optional<quint64> stateHash)
 {
     if (!unsavedInFlight_.empty())
         unsavedInFlight_.pop_front();
     // "Data.ini" holds every record up to the fold: the journal starts afresh on top of it,
     // unless records came after the fold; those wait for the next save's fresh start.
-    if (journal && journal == journal_ && journalAppends_ == mark) {
-        journal_->Restart(EncodeJournalHeader(stateHash));
-        pendingFold_ = 0;
-    }
+    if (stateHash && journal && journal == journal_ && journalAppends_ == mark)
+        journal_->Restart(EncodeJournalHeader(*stateHash));
 }
 
 void TMainForm::AppendJournal(const TJournalRecord& record)
@@ -166,19 +222,18 @@ void TMainForm::AppendJournal(const TJournalRecord& record)
     ++journalAppends_;
 }
 
-void TMainForm::FoldJournal(quint64 stateHash)
+quint64 TMainForm::MarkFoldPoint()
 {
     if (!journal_)
-        return;
-    // Said before "Data.ini" may hold it: a crash between that write and the journal's fresh
-    // start then shows which records the file holds already.
-    if (stateHash != pendingFold_) {
-        TJournalRecord fold;
-        fold.Op = TJournalOp::Fold;
-        fold.FoldHash = stateHash;
-        AppendJournal(fold);
-        pendingFold_ = stateHash;
-    }
+        return 0;
+    // Said before "Data.ini" may hold the state: a crash between that write and the journal's
+    // fresh start then shows which records the file holds already. Random, so a journal that
+    // goes on after a restart never names two points alike.
+    TJournalRecord point;
+    point.Op = TJournalOp::FoldPoint;
+    point.FoldId = QRandomGenerator::global()->generate64();
+    AppendJournal(point);
+    return point.FoldId;
 }
 
 QString TMainForm::JournalPath() const
@@ -221,7 +276,6 @@ int TMainForm::OpenJournal(quint64 storedHash, TSavedStopwatch& saved)
             QMetaObject::invokeMethod(
                 this, [this, error] { ReportSaveError(error); }, Qt::QueuedConnection);
         });
-    pendingFold_ = 0;
     return replayed;
 }
 
@@ -380,9 +434,8 @@ void TMainForm::LoadStopwatchState()
     // values in the file.
     const int count = std::min(Settings::LapsCount.Read(AppIni), AppIni->ValueCount());
     saved.Laps.reserve(count);
-    storedLapHashes_.clear();
-    storedLapHashes_.reserve(count);
-    storedLapHashSum_ = 0;
+    auto hashes = std::make_shared<TStoredLapHashes>();
+    hashes->items.reserve(count);
     // Each lap's text is read once, for its value and for the hash of the stored state.
     AppIni->ReadIndexedTexts(Settings::Lap.TSettingName::Name(), count,
                              [&](int, QStringView name, std::optional<QStringView> text) {
@@ -390,16 +443,17 @@ void TMainForm::LoadStopwatchState()
                                  if (text)
                                      TAppIni::TextToFloat(*text, lap);
                                  saved.Laps.append(lap);
-                                 storedLapHashes_.append(text ? TStateHash::ItemHash(name, *text)
-                                                              : TStateHash::MissingItemHash(name));
-                                 storedLapHashSum_ += storedLapHashes_.last();
+                                 hashes->items.append(text ? TStateHash::ItemHash(name, *text)
+                                                           : TStateHash::MissingItemHash(name));
+                                 hashes->sum += hashes->items.last();
                              });
     storedLaps_ = QList<double>(saved.Laps.cbegin(), saved.Laps.cend()); // not shared, as above
     storedLapsStore_ = AppIni;
     storedLapsFile_ = AppIni->FileName();
+    storedLapHashes_ = hashes;
 
     // The journal holds what happened since "Data.ini" was last written.
-    const int replayed = OpenJournal(StoredStateHash(storedLapHashSum_), saved);
+    const int replayed = OpenJournal(StoredStateHash(hashes->sum), saved);
     const bool running = Watch.LoadSaved(saved);
     lapsSeen_ = Watch.Laps.size();
     LapsList.LapsReplaced();

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QVarLengthArray>
 #include <QtDebug>
@@ -36,6 +37,34 @@ namespace {
 const QString MainSection = QStringLiteral("Main");
 const QByteArray MainSectionUtf8 = QByteArrayLiteral("Main");
 
+// The text form of a number with the given decimal point (the locale's, taken when written).
+QString FormatFloat(double value, const QString& point)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // "1e-05" becomes "1E-5": no plus sign, no leading zeros in the exponent.
+        const int exponent = text.mid(e + 1).toInt();
+        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
+    }
+    return text.replace(QLatin1Char('.'), point);
+}
+
+// Numbers written as prefix + index (WriteFloatRange), kept as numbers until the writing
+// thread formats them: a save that renames a million laps costs its caller a copy, no texts.
+struct TFloatRange {
+    QString prefix;
+    int first = 0;
+    QList<double> values;
+    QString point;
+    QString Name(qsizetype i) const { return prefix + QString::number(first + i); }
+    QString Text(qsizetype i) const { return FormatFloat(values[i], point); }
+};
+
 // Changes in the order made, kept as one UTF-8 text: a save of a million laps hands over a few
 // blocks, not millions of small ones that the window's thread would later have to tidy away.
 class TChangeList {
@@ -57,35 +86,69 @@ public:
         if (value)
             text_.append(*value);
     }
+    void AddRange(std::shared_ptr<const TFloatRange> range)
+    {
+        items_.push_back(TItem{static_cast<qsizetype>(ranges_.size()), 0, RangeItem});
+        ranges_.push_back(std::move(range));
+    }
+    bool HasRanges() const { return !ranges_.empty(); }
+    // The same changes with each range written out as its single values; only such a list
+    // may be indexed.
+    TChangeList Expanded() const
+    {
+        TChangeList out;
+        QByteArray name;
+        for (const TItem& t : items_) {
+            if (t.valueSize != RangeItem) {
+                const TChange c = Item(t);
+                out.Add(c.name, c.value);
+                continue;
+            }
+            const TFloatRange& r = *ranges_[static_cast<size_t>(t.at)];
+            const QByteArray prefix = TIniDocument::OneLine(r.prefix).toUtf8();
+            for (qsizetype i = 0; i < r.values.size(); ++i) {
+                name = prefix;
+                name.append(QByteArray::number(r.first + i));
+                const QByteArray value = r.Text(i).toUtf8();
+                out.Add(QByteArrayView(name), std::optional<QByteArrayView>(value));
+            }
+        }
+        return out;
+    }
     qsizetype size() const { return static_cast<qsizetype>(items_.size()); }
     bool isEmpty() const { return items_.empty(); }
     void clear()
     {
         items_.clear();
         text_.clear();
+        ranges_.clear();
     }
     void Append(const TChangeList& other)
     {
+        Q_ASSERT(!other.HasRanges());
         for (qsizetype i = 0; i < other.size(); ++i) {
             const TChange c = other[i];
             Add(c.name, c.value);
         }
     }
-    TChange operator[](qsizetype i) const
+    TChange operator[](qsizetype i) const { return Item(items_[static_cast<size_t>(i)]); }
+
+private:
+    static constexpr qsizetype RangeItem = -2;
+    struct TItem {
+        qsizetype at, nameSize, valueSize; // valueSize -1: deleted; RangeItem: ranges_[at]
+    };
+    TChange Item(const TItem& t) const
     {
-        const TItem& t = items_[static_cast<size_t>(i)];
+        Q_ASSERT(t.valueSize != RangeItem);
         const QByteArrayView name(text_.constData() + t.at, t.nameSize);
         if (t.valueSize < 0)
             return {name, std::nullopt};
         return {name, QByteArrayView(text_.constData() + t.at + t.nameSize, t.valueSize)};
     }
-
-private:
-    struct TItem {
-        qsizetype at, nameSize, valueSize; // valueSize -1: deleted
-    };
     QByteArray text_;
     std::vector<TItem> items_;
+    std::vector<std::shared_ptr<const TFloatRange>> ranges_;
 };
 
 void Apply(TIniDocument& doc, const TChangeList::TChange& c)
@@ -114,7 +177,33 @@ struct TAppIni::Impl {
     // A change the document may not hold yet, while the writer runs.
     struct TOverlay {
         std::optional<QString> value;
-        quint64 seq = 0;
+        quint64 seq = 0;   // the hand-over that takes it to the writer
+        quint64 order = 0; // when it was made, among every change the overlays hold
+    };
+    struct TRangeOverlay {
+        std::shared_ptr<const TFloatRange> range;
+        QString key; // the prefix, case-folded
+        quint64 seq = 0, order = 0;
+        // The index of a case-folded name in the range.
+        std::optional<qsizetype> IndexOf(const QString& name) const
+        {
+            if (!name.startsWith(key) || name.size() == key.size() || name.size() - key.size() > 10)
+                return std::nullopt;
+            const QStringView digits = QStringView(name).mid(key.size());
+            // The names are written without leading zeros; "Lap01" is another name.
+            if (digits.size() > 1 && digits[0] == QLatin1Char('0'))
+                return std::nullopt;
+            qint64 n = 0;
+            for (const QChar c : digits) {
+                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                    return std::nullopt;
+                n = n * 10 + (c.unicode() - '0');
+            }
+            const qint64 i = n - range->first;
+            if (i < 0 || i >= range->values.size())
+                return std::nullopt;
+            return i;
+        }
     };
 
     QString fileName;
@@ -130,7 +219,9 @@ struct TAppIni::Impl {
     // --- the owner's thread
     TChangeList changes; // since the last hand-over
     THooks groupBefore, groupWritten;
-    QHash<QString, TOverlay> overlay; // by case-folded name
+    QHash<QString, TOverlay> overlay;        // by case-folded name
+    std::vector<TRangeOverlay> rangeOverlay; // oldest first
+    quint64 noteOrder = 0;
     quint64 handedSeq = 0;
     int updateDepth = 0;
     int lockWaitMs = DefaultLockWaitMs;
@@ -167,13 +258,23 @@ struct TAppIni::Impl {
     void Note(const QString& name, std::optional<QString> value)
     {
         if (writerOn) {
-            overlay.insert(
-                Key(name),
-                TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt, handedSeq + 1});
+            overlay.insert(Key(name),
+                           TOverlay{value ? std::optional(TIniDocument::OneLine(*value)) : std::nullopt,
+                                    handedSeq + 1, ++noteOrder});
         }
         changes.Add(name, value);
         if (!writerOn)
             Apply(doc, changes[changes.size() - 1]);
+    }
+    void NoteRange(std::shared_ptr<const TFloatRange> range)
+    {
+        if (!writerOn) {
+            for (qsizetype i = 0; i < range->values.size(); ++i)
+                Note(range->Name(i), range->Text(i));
+            return;
+        }
+        rangeOverlay.push_back(TRangeOverlay{range, Key(range->prefix), handedSeq + 1, ++noteOrder});
+        changes.AddRange(std::move(range));
     }
     void Set(const QString& name, const QString& value)
     {
@@ -181,13 +282,33 @@ struct TAppIni::Impl {
         if (updateDepth == 0)
             Flush();
     }
+    bool HasOverlay() const { return !overlay.isEmpty() || !rangeOverlay.empty(); }
+    // The newest change of a case-folded name that the document may not hold yet (a value, or
+    // none for a deletion); nothing when there is none.
+    std::optional<std::optional<QString>> Pending(const QString& key) const
+    {
+        const TOverlay* single = nullptr;
+        if (!overlay.isEmpty()) {
+            const auto it = overlay.constFind(key);
+            if (it != overlay.cend())
+                single = &*it;
+        }
+        for (auto r = rangeOverlay.crbegin(); r != rangeOverlay.crend(); ++r) {
+            if (single && r->order < single->order)
+                break;
+            if (const std::optional<qsizetype> i = r->IndexOf(key))
+                return std::optional<QString>(r->range->Text(*i));
+        }
+        if (single)
+            return single->value;
+        return std::nullopt;
+    }
     std::optional<QString> Get(const QString& name) const
     {
         if (writerOn) {
-            if (!overlay.isEmpty()) {
-                const auto it = overlay.constFind(Key(name));
-                if (it != overlay.cend())
-                    return it->value;
+            if (HasOverlay()) {
+                if (std::optional<std::optional<QString>> pending = Pending(Key(name)))
+                    return *pending;
             }
             std::shared_lock lock(docLock);
             return doc.Find(MainSection, name);
@@ -200,10 +321,24 @@ struct TAppIni::Impl {
             return doc.ValueCount(MainSection);
         std::shared_lock lock(docLock);
         int count = doc.ValueCount(MainSection);
-        for (auto it = overlay.cbegin(); it != overlay.cend(); ++it) {
-            // The overlay's key is folded; the document folds what it is asked for alike.
-            const bool stored = doc.Contains(MainSection, it.key());
-            count += (it->value && !stored) ? 1 : (!it->value && stored) ? -1 : 0;
+        // Each name counted once, as its newest change leaves it. The keys are folded; the
+        // document folds what it is asked for alike.
+        const auto adjust = [&](const QString& key) {
+            const std::optional<std::optional<QString>> pending = Pending(key);
+            const bool stored = doc.Contains(MainSection, key);
+            count += (pending && *pending && !stored) ? 1 : (pending && !*pending && stored) ? -1 : 0;
+        };
+        for (auto it = overlay.cbegin(); it != overlay.cend(); ++it)
+            adjust(it.key());
+        QSet<QString> seen;
+        for (const TRangeOverlay& r : rangeOverlay) {
+            for (qsizetype i = 0; i < r.range->values.size(); ++i) {
+                const QString key = r.key + QString::number(r.range->first + i);
+                if (!overlay.contains(key) && !seen.contains(key)) {
+                    seen.insert(key);
+                    adjust(key);
+                }
+            }
         }
         return count;
     }
@@ -245,6 +380,8 @@ struct TAppIni::Impl {
     // here, a few thousand at a time, so a read on the owner's thread never waits long.
     void Take(TBatch& batch, bool apply)
     {
+        if (batch.changes.HasRanges())
+            batch.changes = batch.changes.Expanded();
         constexpr qsizetype Chunk = 4096;
         for (qsizetype i = 0; apply && i < batch.changes.size(); i += Chunk) {
             std::unique_lock lock(docLock);
@@ -442,6 +579,7 @@ struct TAppIni::Impl {
             applied = appliedSeq;
         }
         overlay.removeIf([applied](const auto& entry) { return entry.value().seq <= applied; });
+        std::erase_if(rangeOverlay, [applied](const TRangeOverlay& r) { return r.seq <= applied; });
         for (const auto& f : written)
             f();
         for (const auto& e : failed) {
@@ -485,6 +623,7 @@ struct TAppIni::Impl {
     {
         Deliver();
         overlay.clear(); // the document holds everything handed over
+        rangeOverlay.clear();
         receiver.reset();
         std::lock_guard lock(mutex);
         stop = false;
@@ -680,18 +819,12 @@ int TAppIni::ValueCount() const
 
 QString TAppIni::FloatToText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
-        // "1e-05" becomes "1E-5": no plus sign, no leading zeros in the exponent.
-        const int exponent = text.mid(e + 1).toInt();
-        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
-    }
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return FormatFloat(value, QLocale().decimalPoint());
+}
+
+QString TAppIni::FloatToText(double value, const QString& decimalPoint)
+{
+    return FormatFloat(value, decimalPoint);
 }
 
 bool TAppIni::TextToFloat(QStringView text, double& value)
@@ -849,10 +982,10 @@ void TAppIni::ReadIndexedTexts(
     QVarLengthArray<char16_t, 64> text;
     d->doc.ForEachIndexed(
         MainSection, prefix, count, [&](int i, QStringView name, std::optional<QByteArrayView> value) {
-            if (d->writerOn && !d->overlay.isEmpty()) {
-                const auto it = d->overlay.constFind(Impl::Key(name.toString()));
-                if (it != d->overlay.cend()) {
-                    f(i, name, it->value ? std::optional<QStringView>(*it->value) : std::nullopt);
+            if (d->writerOn && d->HasOverlay()) {
+                if (const std::optional<std::optional<QString>> pending =
+                        d->Pending(Impl::Key(name.toString()))) {
+                    f(i, name, *pending ? std::optional<QStringView>(**pending) : std::nullopt);
                     return;
                 }
             }
@@ -893,6 +1026,14 @@ void TAppIni::WriteFloat(const QString& name, double value)
 void TAppIni::WriteString(const QString& name, const QString& value)
 {
     d->Set(name, value);
+}
+
+void TAppIni::WriteFloatRange(const QString& prefix, int first, QList<double> values)
+{
+    d->NoteRange(std::make_shared<const TFloatRange>(
+        TFloatRange{prefix, first, std::move(values), QLocale().decimalPoint()}));
+    if (d->updateDepth == 0)
+        d->Flush();
 }
 
 void TAppIni::ReadList(const QString& prefix, QStringList& list) const

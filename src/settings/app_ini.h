@@ -100,6 +100,9 @@ public:
     void WriteInteger(const QString& name, int value);
     void WriteFloat(const QString& name, double value);
     void WriteString(const QString& name, const QString& value);
+    // prefix + (first + i) = values[i], as WriteFloat would write each: one change for a long
+    // list, whose texts the writing thread makes. Reads see every value at once.
+    void WriteFloatRange(const QString& prefix, int first, QList<double> values);
 
     void ReadList(const QString& prefix, QStringList& list) const;
     void WriteList(const QString& prefix, const QStringList& list);
@@ -128,6 +131,9 @@ public:
 
     // Text forms of the value types, as the file holds them.
     static QString FloatToText(double value);
+    // With a decimal point taken before (QLocale().decimalPoint()): for threads other than the
+    // one that sets the locale.
+    static QString FloatToText(double value, const QString& decimalPoint);
     static bool TextToFloat(QStringView text, double& value);
     static bool TextToInteger(const QString& text, int& value);
 

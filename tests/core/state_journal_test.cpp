@@ -49,6 +49,23 @@ TJournalRecord Fold(quint64 hash)
     return r;
 }
 
+TJournalRecord FoldPoint(quint64 id)
+{
+    TJournalRecord r;
+    r.Op = TJournalOp::FoldPoint;
+    r.FoldId = id;
+    return r;
+}
+
+TJournalRecord FoldHash(quint64 id, quint64 hash)
+{
+    TJournalRecord r;
+    r.Op = TJournalOp::FoldHash;
+    r.FoldId = id;
+    r.FoldHash = hash;
+    return r;
+}
+
 QByteArray Journal(quint64 base, const QList<TJournalRecord>& records)
 {
     QByteArray bytes = EncodeJournalHeader(base);
@@ -65,6 +82,8 @@ TEST(StateJournal, EveryKindOfRecordReadsBackAsWritten)
                                            Delete(0, 1),
                                            Replace({1 * Second, 2 * Second}),
                                            Fold(77),
+                                           FoldPoint(0xFEDCBA9876543210),
+                                           FoldHash(0xFEDCBA9876543210, 78),
                                            State(true, 0, true)};
     const QByteArray bytes = Journal(42, written);
     const TJournal j = DecodeJournal(bytes);
@@ -77,8 +96,9 @@ TEST(StateJournal, EveryKindOfRecordReadsBackAsWritten)
         const TJournalRecord& b = j.Records[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(a.Op, b.Op);
-        if (a.Op == TJournalOp::Fold) {
+        if (a.Op == TJournalOp::Fold || a.Op == TJournalOp::FoldPoint || a.Op == TJournalOp::FoldHash) {
             EXPECT_EQ(a.FoldHash, b.FoldHash);
+            EXPECT_EQ(a.FoldId, b.FoldId);
             continue;
         }
         EXPECT_EQ(a.State.Start, b.State.Start);
@@ -184,33 +204,62 @@ TEST(StateJournal, ReplaysEveryKindOfChangeOverTheFile)
 
 struct FoldCase {
     const char* name;
-    quint64 dataHash; // what "Data.ini" holds
+    QList<TJournalRecord> records; // over base 9: "Data.ini" with laps 1 and 2
+    quint64 dataHash;              // what "Data.ini" holds
+    int dataLaps;                  // how many of laps 1, 2, 3 … it holds
     QList<qint64> laps;
 };
 
 class JournalFold : public ::testing::TestWithParam<FoldCase> {};
 
-// A save writes a fold, then "Data.ini", then starts the journal afresh; a crash between any two
-// of them neither loses nor doubles a lap.
+// A save marks its place in the journal, then "Data.ini" is written, then the journal starts
+// afresh; a crash between any two of them neither loses nor doubles a lap. The older form says
+// the hash at the place itself (Fold); the newer marks the place (FoldPoint) and says its hash
+// later (FoldHash), once the writing thread has worked it out: records between the two came
+// after the saved state.
 TEST_P(JournalFold, ReplaysOnlyWhatDataIniDoesNotHold)
 {
-    // Base 9: "Data.ini" with two laps. Laps 3 and 4, a fold of hash 20 (four laps), then lap 5.
-    const TJournal j =
-        DecodeJournal(Journal(9, {Lap(3, 3 * Second), Lap(4, 4 * Second), Fold(20), Lap(5, 5 * Second)}));
+    const FoldCase& c = GetParam();
     TSavedStopwatch s;
-    if (GetParam().dataHash == 20)
-        s.Laps = {1 * Second, 2 * Second, 3 * Second, 4 * Second};
-    else
-        s.Laps = {1 * Second, 2 * Second};
-    ReplayJournal(j, GetParam().dataHash, s);
-    EXPECT_EQ(LapMs(s.Laps), GetParam().laps);
+    for (int i = 1; i <= c.dataLaps; ++i)
+        s.Laps << i * Second;
+    ReplayJournal(DecodeJournal(Journal(9, c.records)), c.dataHash, s);
+    EXPECT_EQ(LapMs(s.Laps), c.laps);
 }
+
+const QList<TJournalRecord> OlderFold = {Lap(3, 3 * Second), Lap(4, 4 * Second), Fold(20),
+                                         Lap(5, 5 * Second)};
+// The save took three laps; lap 4 came before its hash was known.
+const QList<TJournalRecord> LaterHash = {Lap(3, 3 * Second), FoldPoint(1), Lap(4, 4 * Second),
+                                         FoldHash(1, 20), Lap(5, 5 * Second)};
 
 INSTANTIATE_TEST_SUITE_P(
     StateJournal, JournalFold,
-    ::testing::Values(FoldCase{"crash_before_the_file_was_written", 9, {1000, 2000, 3000, 4000, 5000}},
-                      FoldCase{"crash_after_the_file_was_written", 20, {1000, 2000, 3000, 4000, 5000}},
-                      FoldCase{"a_file_another_program_wrote_since", 31, {1000, 2000}}),
+    ::testing::Values(
+        FoldCase{"crash_before_the_file_was_written", OlderFold, 9, 2, {1000, 2000, 3000, 4000, 5000}},
+        FoldCase{"crash_after_the_file_was_written", OlderFold, 20, 4, {1000, 2000, 3000, 4000, 5000}},
+        FoldCase{"a_file_another_program_wrote_since", OlderFold, 31, 2, {1000, 2000}},
+        FoldCase{
+            "a_hash_said_later_before_the_file_was_written", LaterHash, 9, 2, {1000, 2000, 3000, 4000, 5000}},
+        FoldCase{"a_lap_between_a_point_and_its_hash", LaterHash, 20, 3, {1000, 2000, 3000, 4000, 5000}},
+        // A journal that went on after a restart may hold an id twice: the nearest point before
+        // the hash is its own.
+        FoldCase{"a_point_named_again_after_a_restart",
+                 {FoldPoint(1), Lap(3, 3 * Second), FoldPoint(1), Lap(4, 4 * Second), FoldHash(1, 20)},
+                 20,
+                 3,
+                 {1000, 2000, 3000, 4000}},
+        FoldCase{"a_hash_whose_point_is_not_there",
+                 {Lap(3, 3 * Second), FoldHash(1, 20)},
+                 20,
+                 3,
+                 {1000, 2000, 3000}},
+        FoldCase{"the_same_state_saved_twice",
+                 {Lap(3, 3 * Second), FoldPoint(1), FoldHash(1, 20), FoldPoint(2), FoldHash(2, 20),
+                  Lap(4, 4 * Second)},
+                 20,
+                 3,
+                 {1000, 2000, 3000, 4000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateHash, FollowsTheTextsAndTheirNames)

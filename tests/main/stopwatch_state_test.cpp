@@ -214,6 +214,46 @@ TEST_F(SavedState, WithTheWriterABusyLockHoldsNothingAndLosesNoLap)
     EXPECT_EQ(Access(*form).Watch().Laps.size(), 4);
 }
 
+// Deleting the oldest lap renames every later one; the writer works out the new state's hash.
+// A crash after that save (the journal started afresh on it) and one more lap keeps every lap:
+// the file and the journal agree on the state the writer hashed.
+TEST_F(SavedState, ACrashAfterTheWriterSavedADeletionKeepsEveryLap)
+{
+    Run();
+    ini.StartBackgroundWrites();
+    const QString journal = path + QStringLiteral(".journal");
+    auto saved = [&] {
+        Access(*form).tmrSaveResultsTimer();
+        ASSERT_TRUE(ini.WaitForWrites(5000));
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo(journal).size() == 16; }, 3000))
+            << "the journal starts afresh on the saved state";
+    };
+    Access(*form).actStartExecute();
+    for (int i = 1; i <= 4; ++i) {
+        Pass(i * 1000);
+        Access(*form).actLapExecute();
+    }
+    saved();
+    Find<TLapsView>(*form, "lbAlarmView")->SetItemIndex(3); // newest first: the oldest
+    Access(*form).actDeleteExecute();
+    saved();
+    Pass(5000);
+    Access(*form).actLapExecute();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(journal).size() > 16; }, 3000));
+
+    // What the disk holds at a crash now.
+    QDir(dir.path()).mkdir(QStringLiteral("crash"));
+    for (const QString& name : {QStringLiteral("Data.ini"), QStringLiteral("Data.ini.journal")})
+        ASSERT_TRUE(QFile::copy(dir.filePath(name), dir.filePath(QStringLiteral("crash/") + name)));
+    path = dir.filePath(QStringLiteral("crash/Data.ini"));
+    Run();
+    QList<qint64> laps;
+    for (const double l : Access(*form).Watch().Laps)
+        laps << RoundToMs(l);
+    EXPECT_EQ(laps, (QList<qint64>{3000, 6000, 10000, 15000}))
+        << "lap times since the start, the oldest deleted";
+}
+
 TEST_F(SavedState, AResetWatchComesBackClear)
 {
     Run();

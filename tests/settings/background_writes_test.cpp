@@ -193,4 +193,55 @@ TEST_F(BackgroundWrites, AListReadAtOnceSeesTheWritesNotInTheFileYet)
     store.StopBackgroundWrites();
     EXPECT_EQ(list(), expected);
 }
+
+// Numbers written as one range read as the same values written one by one: at once, in the
+// order made with the single writes around them, and in the file as the same texts.
+TEST_F(BackgroundWrites, ARangeOfNumbersIsReadAndStoredAsSingleWritesWouldBe)
+{
+    TAppIni oneByOne;
+    const QString otherPath = dir.filePath(QStringLiteral("Other.ini"));
+    oneByOne.SetFileName(otherPath);
+    const auto write = [](TAppIni& store, bool asRange) {
+        auto floats = [&](int first, const QList<double>& values) {
+            if (asRange) {
+                store.WriteFloatRange(QStringLiteral("Lap"), first, values);
+                return;
+            }
+            for (qsizetype i = 0; i < values.size(); ++i)
+                store.WriteFloat(QStringLiteral("Lap") + QString::number(first + i), values[i]);
+        };
+        store.WriteString(QStringLiteral("Lap1"), QStringLiteral("x"));
+        floats(0, {1.5, -0.0, 1e-5, 4});
+        store.DeleteValue(QStringLiteral("Lap3"));
+        {
+            TAppIniUpdate group(store);
+            floats(2, {7, 8, 9});
+            store.WriteString(QStringLiteral("lap3"), QStringLiteral("z"));
+            floats(10, {0.1});
+        }
+    };
+    const auto seen = [](const TAppIni& store) {
+        QStringList texts;
+        for (const QString name : {"Lap0", "Lap1", "Lap2", "Lap3", "LAP4", "Lap5", "Lap02", "Lap10", "Lap11"})
+            texts << name + QLatin1Char('=') + store.ReadText(name).value_or(QStringLiteral("-"));
+        store.ReadIndexedTexts(QStringLiteral("Lap"), 12,
+                               [&](int, QStringView name, std::optional<QStringView> text) {
+                                   if (text)
+                                       texts << name.toString() + QLatin1Char(':') + text->toString();
+                               });
+        texts << QString::number(store.ValueCount());
+        return texts;
+    };
+    {
+        std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+        write(ini, true);
+        write(oneByOne, false);
+        EXPECT_EQ(seen(ini), seen(oneByOne)) << "while the file has none of them";
+        EXPECT_EQ(ini.ReadText(QStringLiteral("Lap3")), QStringLiteral("z"));
+        EXPECT_EQ(ini.ReadText(QStringLiteral("Lap2")), QStringLiteral("7"));
+    }
+    ASSERT_TRUE(ini.WaitForWrites(5000));
+    EXPECT_EQ(seen(ini), seen(oneByOne));
+    EXPECT_EQ(ReadBytes(path), ReadBytes(otherPath));
+}
 } // namespace
