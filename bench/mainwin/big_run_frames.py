@@ -9,8 +9,9 @@ of 0 ms); the gaps that end within the span are summed up: count, median (the re
 cadence), 99th percentile, longest, the longest less the time the program's threads waited
 for a core, and how far p99 and the longest go beyond the cadence.
 
-Usage: bench/mainwin/big_run_frames.py [build/tickwell] [laps=1000000] [seconds=20] [chart]
-("chart": with the lap chart shown)
+Usage: bench/mainwin/big_run_frames.py [build/tickwell] [laps=1000000] [seconds=20] [chart|delete]
+("chart": with the lap chart shown; "delete": the oldest lap is deleted once a second as well —
+End and Delete in the laps list — so every later lap is renamed and saved again)
 Needs: Xvfb, xdotool, Debian's python3-xlib.
 """
 import os
@@ -27,6 +28,7 @@ prog = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/tickwell")
 laps = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
 seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
 chart = len(sys.argv) > 4 and sys.argv[4] == "chart"
+delete = len(sys.argv) > 4 and sys.argv[4] == "delete"
 
 DAY = 86400.0
 UNIX_DAY_ZERO = 25569.0  # 1970-01-01 as a day count from 1899-12-30
@@ -84,13 +86,22 @@ def main():
         time.sleep(2)  # the first frames after the show
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, timeout=30)
         time.sleep(0.5)
+        if delete:
+            # A click into the laps list (the window's lower part) gives it the keys.
+            subprocess.run(["xdotool", "mousemove", "--window", wid, "200", "480", "click", "1"], env=env,
+                           timeout=30)
+            time.sleep(0.5)
         sent = 0
+        deleted = 0
         from_us = int(time.time() * 1e6)
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             # Through the X server's test extension, as a keyboard would: 40 keys a second.
             subprocess.run(["xdotool", "key", "--delay", "25"] + ["F4"] * 20, env=env, timeout=30)
             sent += 20
+            if delete:
+                subprocess.run(["xdotool", "key", "--delay", "25", "End", "Delete"], env=env, timeout=30)
+                deleted += 1
         to_us = int(time.time() * 1e6)
         time.sleep(1)
         program.terminate()
@@ -112,8 +123,9 @@ def main():
         longest = max(gaps)
         laps_after = subprocess.run(["grep", "-c", "^Lap[0-9]*=", os.path.join(work, "Data.ini")],
                                     capture_output=True, text=True).stdout.strip()
-        print("laps %d%s, window shown after %.1f s, F4 sent %d times in %.0f s"
-              % (laps, " (chart shown)" if chart else "", shown, sent, seconds))
+        print("laps %d%s, window shown after %.1f s, F4 sent %d times in %.0f s%s"
+              % (laps, " (chart shown)" if chart else "", shown, sent, seconds,
+                 ", the oldest lap deleted %d times" % deleted if delete else ""))
         median = ms[len(ms) // 2]
         print("frames %d, median gap %.1f ms, p99 %.1f ms, longest %.1f ms (%.1f ms less the wait for a core)"
               % (len(ms), median, p99, longest[0], max(g - q for g, q in gaps)))

@@ -1,5 +1,6 @@
 // Offscreen figures for the main window. The first fit runs once per process (fonts at new
 // sizes are loaded only once), so it is reported from a single iteration.
+#include "main/laps_view.h"
 #include "main/main_form.h"
 #include "main/readout_label.h"
 #include "platform/sound.h"
@@ -156,6 +157,26 @@ void BM_LapsTakenWhole(benchmark::State& state)
     Access(*form).actStopExecute();
 }
 BENCHMARK(BM_LapsTakenWhole)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
+// Deleting the oldest of N laps from the list, as a user does (the row selected, Delete): every
+// later lap moves up one place, and the statistics, marks and (second argument) chart follow.
+void BM_DeleteOldestLapWithLaps(benchmark::State& state)
+{
+    const TNoStore noStore;
+    auto form = MakeRunningFormWithLaps(state);
+    auto* list = Find<TLapsView>(*form, "lbAlarmView");
+    for (auto _ : state) {
+        list->SetItemIndex(static_cast<int>(Access(*form).Watch().Laps.size()) - 1); // newest first
+        Access(*form).actDeleteExecute();
+        QCoreApplication::processEvents();
+    }
+    Access(*form).actStopExecute();
+}
+BENCHMARK(BM_DeleteOldestLapWithLaps)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Scrolling a list of 100 000 laps by one page, painted.
 void BM_ScrollLaps(benchmark::State& state)

@@ -78,6 +78,24 @@ std::pair<int, int> TLapsView::RowsCrossing(int top, int bottom) const
     return {qMax(0, rowAt(top)), qMin(RowCount() - 1, rowAt(bottom))};
 }
 
+void TLapsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                            const QList<int>& roles)
+{
+    // A change of every row (the numbers after the oldest lap is deleted, another time format)
+    // would have the base add up the rectangles of a million rows: only those on screen repaint,
+    // the others are drawn as they come into view.
+    if (topLeft.isValid() && bottomRight.isValid() && topLeft.row() != bottomRight.row()) {
+        const auto [first, last] = RowsCrossing(0, viewport()->height());
+        const int top = qMax(topLeft.row(), first);
+        const int bottom = qMin(bottomRight.row(), last);
+        if (top <= bottom)
+            QAbstractItemView::dataChanged(model()->index(top, 0, rootIndex()),
+                                           model()->index(bottom, 0, rootIndex()), roles);
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 QRect TLapsView::visualRect(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= RowCount())

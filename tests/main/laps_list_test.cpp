@@ -158,6 +158,12 @@ TEST_F(LapsListRules, AListOfManyLapsAsksOnlyForTheRowsItShows)
     const int shown = Viewport()->height() / list->Metrics().RowHeight + 2;
     EXPECT_GT(formatted, 0);
     EXPECT_LE(formatted, 2 * shown) << "two times per row painted";
+    // A change of every row (another time format) repaints what is shown, and only that.
+    formatted = 0;
+    list->TextsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_GT(formatted, 0) << "the rows on screen show the new texts";
+    EXPECT_LE(formatted, 2 * shown);
 }
 
 // The model's signals, checked by Qt's own model tester as they come.
