@@ -7,7 +7,8 @@ and in a 1920 x 1080 window; its peak RSS; and the time from exec to its window 
                          [--rounds 1]
 
 CPU is the scheduler's count of every thread of the program and of the X server; with
---rounds N each figure is the median of N runs. Several programs are measured in turn, each
+--rounds N each figure is the median of N runs. Beside it, each thread's wake-ups a second
+(voluntary context switches: the thread slept and was woken) over the same window. Several programs are measured in turn, each
 with an X server of its own, so a build can be set beside another in one run; --kronometer adds Debian's kronometer (started with Space), measured
 the same way. Needs Debian's python3-xlib.
 """
@@ -42,6 +43,34 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / HZ
+
+
+def wakes(pid):
+    """Voluntary context switches of each thread, by thread id: (name, count)."""
+    found = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        found[task] = (name, int(line.split()[1]))
+        except OSError:
+            pass
+    return found
+
+
+def wakes_per_second(before, after, seconds, main_tid):
+    """Wake-ups a second of the threads that woke at least once a second, busiest first; the
+    main thread is named so, the others by their own names."""
+    rates = []
+    for tid, (name, count) in after.items():
+        if tid in before:
+            rate = (count - before[tid][1]) / seconds
+            if rate >= 1:
+                rates.append(("main" if tid == main_tid else name, rate))
+    return sorted(rates, key=lambda r: -r[1])
 
 
 def peak_rss_mib(pid):
@@ -105,10 +134,14 @@ def cpu_running(exe, folder, size, seconds):
         driver.press("space" if exe == KRONOMETER else "F2")
         time.sleep(2)
         p0, x0 = cpu_seconds(app.pid), cpu_seconds(server.pid)
+        w0, xw0 = wakes(app.pid), wakes(server.pid)
         time.sleep(seconds)
         p1, x1 = cpu_seconds(app.pid), cpu_seconds(server.pid)
+        w1, xw1 = wakes(app.pid), wakes(server.pid)
         rss = peak_rss_mib(app.pid)
-        return 100 * (p1 - p0) / seconds, 100 * (x1 - x0) / seconds, rss
+        rates = wakes_per_second(w0, w1, seconds, str(app.pid))
+        rates += [("X server", sum(r for _, r in wakes_per_second(xw0, xw1, seconds, None)))]
+        return 100 * (p1 - p0) / seconds, 100 * (x1 - x0) / seconds, rss, rates
     finally:
         if app:
             app.terminate()
@@ -141,6 +174,8 @@ def main():
             p, x, rss = (statistics.median(r[i] for r in runs) for i in range(3))
             print(f"  running {label:9}  program {p:5.2f} %  X server {x:5.2f} %  together {p + x:5.2f} %  "
                   f"peak RSS {rss:5.1f} MiB")
+            rates = runs[len(runs) // 2][3]  # of one run: thread names need not match across runs
+            print("    wake-ups/s: " + ", ".join(f"{name} {rate:.0f}" for name, rate in rates))
         starts = [first_window_ms(exe, folder) for _ in range(args.starts)]
         print(f"  first window: median {statistics.median(starts):.0f} ms  (min {min(starts):.0f}, "
               f"max {max(starts):.0f}, {len(starts)} starts)")
