@@ -102,20 +102,29 @@ auto MakeRunningFormWithLaps(const benchmark::State& state)
     return form;
 }
 
+// Times step on a running window with range(0) laps (chart shown when range(1) is not 0),
+// each step followed by the paint of what it changed.
+template <typename Step> void TimeOnRunningForm(benchmark::State& state, Step step)
+{
+    const TNoStore noStore;
+    auto form = MakeRunningFormWithLaps(state);
+    for (auto _ : state) {
+        step(*form);
+        QCoreApplication::processEvents();
+    }
+    Access(*form).actStopExecute();
+}
+
 // One refresh pass as the thread hands it over, with its painting, for a list of N laps; the
 // second argument shows the lap chart above the list. The chart is drawn from bars worked out
 // per lap, so a pass that changes no lap does not touch it.
 void BM_DisplayUpdateWithLaps(benchmark::State& state)
 {
-    const TNoStore noStore;
-    auto form = MakeRunningFormWithLaps(state);
-    for (auto _ : state) {
+    TimeOnRunningForm(state, [](TMainForm& form) {
         Clock.AdvanceMs(33);
-        Access(*form).Watch().StampNow();
-        Access(*form).UpdateDisplay(true);
-        QCoreApplication::processEvents(); // the repaint of what changed
-    }
-    Access(*form).actStopExecute();
+        Access(form).Watch().StampNow();
+        Access(form).UpdateDisplay(true);
+    });
 }
 BENCHMARK(BM_DisplayUpdateWithLaps)
     ->Args({0, 0})
@@ -127,14 +136,10 @@ BENCHMARK(BM_DisplayUpdateWithLaps)
 // are worked out again, and the list and chart repaint.
 void BM_LapWithLaps(benchmark::State& state)
 {
-    const TNoStore noStore;
-    auto form = MakeRunningFormWithLaps(state);
-    for (auto _ : state) {
+    TimeOnRunningForm(state, [](TMainForm& form) {
         Clock.AdvanceMs(1000);
-        Access(*form).actLapExecute();
-        QCoreApplication::processEvents();
-    }
-    Access(*form).actStopExecute();
+        Access(form).actLapExecute();
+    });
 }
 BENCHMARK(BM_LapWithLaps)
     ->Args({100000, 0})
@@ -147,14 +152,10 @@ BENCHMARK(BM_LapWithLaps)
 // argument) the chart taken whole, and the paint that follows.
 void BM_LapsTakenWhole(benchmark::State& state)
 {
-    const TNoStore noStore;
-    auto form = MakeRunningFormWithLaps(state);
-    for (auto _ : state) {
-        Access(*form).LapsList().LapsReplaced();
-        Access(*form).LapsChanged();
-        QCoreApplication::processEvents();
-    }
-    Access(*form).actStopExecute();
+    TimeOnRunningForm(state, [](TMainForm& form) {
+        Access(form).LapsList().LapsReplaced();
+        Access(form).LapsChanged();
+    });
 }
 BENCHMARK(BM_LapsTakenWhole)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
@@ -162,15 +163,12 @@ BENCHMARK(BM_LapsTakenWhole)->Args({1000000, 0})->Args({1000000, 1})->Unit(bench
 // later lap moves up one place, and the statistics, marks and (second argument) chart follow.
 void BM_DeleteOldestLapWithLaps(benchmark::State& state)
 {
-    const TNoStore noStore;
-    auto form = MakeRunningFormWithLaps(state);
-    auto* list = Find<TLapsView>(*form, "lbAlarmView");
-    for (auto _ : state) {
-        list->SetItemIndex(static_cast<int>(Access(*form).Watch().Laps.size()) - 1); // newest first
-        Access(*form).actDeleteExecute();
-        QCoreApplication::processEvents();
-    }
-    Access(*form).actStopExecute();
+    TimeOnRunningForm(state, [](TMainForm& form) {
+        // Newest first: the oldest is the last row.
+        Find<TLapsView>(form, "lbAlarmView")
+            ->SetItemIndex(static_cast<int>(Access(form).Watch().Laps.size()) - 1);
+        Access(form).actDeleteExecute();
+    });
 }
 BENCHMARK(BM_DeleteOldestLapWithLaps)
     ->Args({100000, 0})

@@ -37,23 +37,6 @@ namespace {
 const QString MainSection = QStringLiteral("Main");
 const QByteArray MainSectionUtf8 = QByteArrayLiteral("Main");
 
-// The text form of a number with the given decimal point (the locale's, taken when written).
-QString FormatFloat(double value, const QString& point)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
-        // "1e-05" becomes "1E-5": no plus sign, no leading zeros in the exponent.
-        const int exponent = text.mid(e + 1).toInt();
-        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
-    }
-    return text.replace(QLatin1Char('.'), point);
-}
-
 // Numbers written as prefix + index (WriteFloatRange), kept as numbers until the writing
 // thread formats them: a save that renames a million laps costs its caller a copy, no texts.
 struct TFloatRange {
@@ -62,7 +45,7 @@ struct TFloatRange {
     QList<double> values;
     QString point;
     QString Name(qsizetype i) const { return prefix + QString::number(first + i); }
-    QString Text(qsizetype i) const { return FormatFloat(values[i], point); }
+    QString Text(qsizetype i) const { return TAppIni::FloatToText(values[i], point); }
 };
 
 // Changes in the order made, kept as one UTF-8 text: a save of a million laps hands over a few
@@ -819,12 +802,23 @@ int TAppIni::ValueCount() const
 
 QString TAppIni::FloatToText(double value)
 {
-    return FormatFloat(value, QLocale().decimalPoint());
+    return FloatToText(value, QLocale().decimalPoint());
 }
 
 QString TAppIni::FloatToText(double value, const QString& decimalPoint)
 {
-    return FormatFloat(value, decimalPoint);
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // "1e-05" becomes "1E-5": no plus sign, no leading zeros in the exponent.
+        const int exponent = text.mid(e + 1).toInt();
+        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
+    }
+    return text.replace(QLatin1Char('.'), decimalPoint);
 }
 
 bool TAppIni::TextToFloat(QStringView text, double& value)
