@@ -10,7 +10,9 @@ CPU is the scheduler's count of every thread of the program and of the X server;
 --rounds N each figure is the median of N runs. Beside it, each thread's wake-ups a second
 (voluntary context switches: the thread slept and was woken) over the same window. Several programs are measured in turn, each
 with an X server of its own, so a build can be set beside another in one run; --kronometer adds Debian's kronometer (started with Space), measured
-the same way. Needs Debian's python3-xlib.
+the same way; --floor adds bench/mainwin/qt_floor (two digit images copied every 66 ms by a
+bare Qt Widgets program), the least Qt's painting path costs on this machine today. Needs Debian's
+python3-xlib.
 """
 import argparse
 import os
@@ -158,11 +160,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", action="append")
     parser.add_argument("--kronometer", action="store_true")
+    parser.add_argument("--floor", action="store_true", help="also the bare Qt program of bench/mainwin/qt_floor")
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--starts", type=int, default=5)
     parser.add_argument("--rounds", type=int, default=1, help="running measurements per size (median shown)")
     args = parser.parse_args()
-    programs = args.program or [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "tickwell")]
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build")
+    programs = args.program or [os.path.join(build, "tickwell")]
+    if args.floor:
+        programs.append(os.path.join(build, "bench", "mainwin", "qt_floor"))
     if args.kronometer:
         programs.append(KRONOMETER)
     for program in programs:
