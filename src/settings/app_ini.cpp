@@ -600,6 +600,17 @@ struct TAppIni::Impl {
         wake.notify_all();
         thread.join();
         writerOn = false;
+        // A hand-over queued while the writer was busy with an earlier one may be after its last
+        // look at the queue: the document has not learnt it yet, and the final write needs it.
+        std::deque<TBatch> left;
+        {
+            std::lock_guard lock(mutex);
+            left.swap(queue);
+            if (!left.empty())
+                appliedSeq = left.back().seq;
+        }
+        for (TBatch& b : left)
+            Take(b, true);
         return true;
     }
     void TakeBackFromWriter()

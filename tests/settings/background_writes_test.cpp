@@ -101,6 +101,27 @@ TEST_F(BackgroundWrites, StoppingHandsWhatIsUnwrittenToTheFinalWriteInOrder)
     EXPECT_FALSE(ini.HasPendingChanges());
 }
 
+// A write handed over while the writer is still taking a big earlier one, then the stop at
+// once: the writer sees the stop before it looks at the queue again.
+TEST_F(BackgroundWrites, AWriteQueuedBehindABigOneAtTheStopStillReachesTheFinalWrite)
+{
+    QList<double> laps(200000);
+    for (qsizetype i = 0; i < laps.size(); ++i)
+        laps[i] = 0.5 + static_cast<double>(i);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ini.StartBackgroundWrites();
+        std::optional<TFileLock> held(std::in_place, path + QStringLiteral(".lock"), 0);
+        ini.WriteFloatRange(QStringLiteral("Lap"), 0, laps);
+        ini.WriteInteger(QStringLiteral("B"), round);
+        ini.StopBackgroundWrites();
+        held.reset();
+        ini.WriteInteger(QStringLiteral("A"), round);
+        EXPECT_EQ(Stored(QStringLiteral("A")), round);
+        EXPECT_EQ(Stored(QStringLiteral("B")), round);
+    }
+}
+
 TEST_F(BackgroundWrites, AnotherCopysValuesSurviveAndReadsSeeThemAfterTheWrite)
 {
     ini.WriteInteger(QStringLiteral("Mine"), 1);
