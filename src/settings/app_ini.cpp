@@ -492,6 +492,10 @@ struct TAppIni::Impl {
                 PostDelivery();
             }
             if (stop) {
+                // A hand-over queued while the ones above were taken is taken too: the
+                // document must know every change before the owner's last write.
+                if (!queue.empty())
+                    continue;
                 // What is not written yet is the owner's now: its last write takes it along.
                 working = false;
                 idle.notify_all();
@@ -600,17 +604,6 @@ struct TAppIni::Impl {
         wake.notify_all();
         thread.join();
         writerOn = false;
-        // A hand-over queued while the writer was busy with an earlier one may be after its last
-        // look at the queue: the document has not learnt it yet, and the final write needs it.
-        std::deque<TBatch> left;
-        {
-            std::lock_guard lock(mutex);
-            left.swap(queue);
-            if (!left.empty())
-                appliedSeq = left.back().seq;
-        }
-        for (TBatch& b : left)
-            Take(b, true);
         return true;
     }
     void TakeBackFromWriter()
