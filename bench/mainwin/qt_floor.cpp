@@ -1,8 +1,8 @@
-// The least a Qt Widgets program can spend on a ticking readout: a window whose one widget
-// copies two ready-made digit images every 66 ms from a timer on the main thread — no
-// formatting, no refresh thread, no laps, no caption. bench/exact/lighter.py --floor measures
-// it beside the program, so the program's running cost can be read against what Qt's own
-// painting path costs on the same machine that day.
+// The least a Qt Widgets program can spend on a ticking readout: a window that copies two
+// ready-made digit images every 66 ms from a timer on the main thread — no formatting, no
+// refresh thread, no laps, no caption. bench/exact/lighter.py --floor measures it beside the
+// program, so the program's running cost can be read against what Qt's own painting path
+// costs on the same machine that day.
 //
 // The digit cells follow the window's height (0.31 of it, 0.59 as wide as high), about the
 // readout's digits in a 1920 x 1080 window; the window starts at the program's default size.
@@ -17,7 +17,7 @@ namespace {
 
 class TFloorDigits final : public QWidget {
 public:
-    explicit TFloorDigits(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    TFloorDigits() { setAttribute(Qt::WA_OpaquePaintEvent); }
 
     void Tick()
     {
@@ -44,7 +44,7 @@ protected:
 private:
     QSize CellSize() const
     {
-        const int h = qMax(8, window()->height() * 31 / 100);
+        const int h = qMax(8, height() * 31 / 100);
         return {h * 59 / 100, h};
     }
     QRect Cell(int index) const { return {QPoint(index * CellSize().width(), 0), CellSize()}; }
@@ -72,18 +72,12 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
+    TFloorDigits window;
     window.setWindowTitle(QStringLiteral("Qt floor"));
     window.resize(704, 521);
-    auto* digits = new TFloorDigits(&window);
-    digits->setGeometry(window.rect());
     QTimer frames;
     frames.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frames, &QTimer::timeout, digits, [&] {
-        if (digits->size() != window.size())
-            digits->setGeometry(window.rect());
-        digits->Tick();
-    });
+    QObject::connect(&frames, &QTimer::timeout, &window, &TFloorDigits::Tick);
     frames.start(66);
     window.show();
     return QApplication::exec();
